@@ -1,0 +1,83 @@
+#include "app/C_Application.h"
+
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "app/FwFramePacer.h"
+#include "app/platform/FwInput.h"
+#include "assets/FwGameSystem.h"
+#include "game/scenes/C_TitleScene.h"
+#include "graphics/FwDirect3D.h"
+#include "graphics/FwShaderManager.h"
+#include "sound/FwSoundManager.h"
+
+namespace fw {
+
+bool C_Application::Init(int width, int height)
+{
+    FwWindow::SetHeadless(m_options.headless);
+    if (!m_window.Create(width, height, "BREEZE RIG", "Window")) {
+        FwShowMessageBox("エラー", "ウィンドウ作成に失敗");
+        return false;
+    }
+    std::string errorText;
+    if (!GetDirect3D()->Init(m_window, width, height, false, errorText)) {
+        FwShowMessageBox("Direct3D初期化失敗", errorText);
+        return false;
+    }
+    GetShaderManager()->Init();
+    if (!GetSoundManager()->Init()) {
+        FwShowMessageBox("サウンド初期化失敗", errorText);
+        return false;
+    }
+    return true;
+}
+
+int C_Application::Run()
+{
+    if (!Init(1280, 720)) return 1;
+    FwFramePacer pacer(*m_clock, m_targetFps);
+    pacer.StartMeasuring();
+    GetGameSystem()->m_sceneManager.SetNextScene(new C_TitleScene());
+    pacer.StartFirstFrame();
+    for (uint64_t frame = 0;; ++frame) {
+        if (m_options.frames >= 0 && frame >= static_cast<uint64_t>(m_options.frames)) break;
+        if (!m_window.ProcessMessages()) break;
+        if (!m_window.IsOpen()) break;
+        GetSoundManager()->Update();
+        GetGameSystem()->m_sceneManager.Step();
+        TakeScreenshots(frame);
+        GetDirect3D()->Present();
+        pacer.EndFrame(m_options.pacing);
+        m_fps = pacer.Fps();
+    }
+    GetInput().StopRecording();
+    GetShaderManager()->Release();
+    GetDirect3D()->Release();
+    GetSoundManager()->Release();
+    m_window.Destroy();
+    return 0;
+}
+
+void C_Application::TakeScreenshots(uint64_t frame)
+{
+    for (const auto& shot : m_options.screenshots) {
+        if (shot.frame != frame) continue;
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        if (!GetDirect3D()->ReadBackBuffer(rgba, w, h) ||
+            !stbi_write_png(shot.path.c_str(), w, h, 4, rgba.data(), w * 4))
+            std::fprintf(stderr, "screenshot of frame %llu to %s failed\n",
+                         static_cast<unsigned long long>(frame), shot.path.c_str());
+    }
+}
+
+C_Application* GetApplication()
+{
+    static C_Application application;
+    return &application;
+}
+
+}  // namespace fw

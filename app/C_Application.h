@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "app/FwRunOptions.h"
+#include "app/platform/FwClock.h"
+#include "app/platform/FwWindow.h"
+
+namespace fw {
+
+class C_Application {
+public:
+    C_Application() = default;
+    ~C_Application() { m_window.Destroy(); }
+
+    // Set before Run; defaults play the game as normal.
+    void SetOptions(const FwRunOptions& options) { m_options = options; }
+    void SetClock(FwClock& clock) { m_clock = &clock; }
+
+    bool Init(int width, int height);
+    // Returns the process exit status: 0 after a normal run, 1 when start-up failed.
+    int Run();
+
+    FwWindow m_window;
+    int m_fps = 0;
+    int m_targetFps = 60;
+
+private:
+    void TakeScreenshots(uint64_t frame);
+
+    FwRunOptions m_options;
+    FwClock* m_clock = &GetSystemClock();
+};
+
+C_Application* GetApplication();
+
+}  // namespace fw

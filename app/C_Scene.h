@@ -1,0 +1,16 @@
+#pragma once
+
+namespace fw {
+
+// A screen of the game. Frame is the fixed per-frame routine; scenes override
+// the other four.
+class C_Scene {
+public:
+    virtual ~C_Scene() = default;
+    virtual void Update() {}
+    virtual void Draw() {}
+    virtual void PrepareCamera() {}
+    virtual void Frame();
+};
+
+}  // namespace fw

@@ -1,0 +1,71 @@
+#include "app/FwRunOptions.h"
+
+#include <charconv>
+
+namespace fw {
+
+namespace {
+bool ParseCount(const std::string& text, int64_t& out)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty() && out >= 0;
+}
+}  // namespace
+
+const char* RunOptionsUsage()
+{
+    return "usage: breeze-rig [--headless] [--frames N] [--no-pacing] [--input FILE]\n"
+           "                  [--record FILE] [--screenshot N:FILE.png]...\n";
+}
+
+bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--no-pacing") {
+            options.pacing = false;
+        } else if (arg == "--frames") {
+            if (!value(v)) return false;
+            if (!ParseCount(v, options.frames)) {
+                error = "--frames needs a whole number, not '" + v + "'";
+                return false;
+            }
+        } else if (arg == "--input") {
+            if (!value(options.inputPath)) return false;
+        } else if (arg == "--record") {
+            if (!value(options.recordPath)) return false;
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return false;
+            auto colon = v.find(':');
+            int64_t frame = 0;
+            if (colon == std::string::npos || !ParseCount(v.substr(0, colon), frame) ||
+                colon + 1 == v.size()) {
+                error = "--screenshot needs FRAME:FILE.png, not '" + v + "'";
+                return false;
+            }
+            options.screenshots.push_back({static_cast<uint64_t>(frame), v.substr(colon + 1)});
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    if (!options.inputPath.empty() && !options.recordPath.empty()) {
+        error = "--input and --record cannot be used together";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace fw

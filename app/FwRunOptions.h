@@ -1,0 +1,28 @@
+#pragma once
+// Options for tests, replays and level design. With none the game runs as a player expects.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+struct FwScreenshot {
+    uint64_t frame = 0;
+    std::string path;
+};
+
+struct FwRunOptions {
+    bool headless = false;
+    bool pacing = true;
+    int64_t frames = -1;  // -1: until the window closes
+    std::string inputPath;
+    std::string recordPath;
+    std::vector<FwScreenshot> screenshots;
+};
+
+// Parses argv; on a bad option returns false with a message for stderr.
+bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error);
+const char* RunOptionsUsage();
+
+}  // namespace fw

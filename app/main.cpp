@@ -1,0 +1,32 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/C_Application.h"
+#include "app/platform/FwInput.h"
+
+int main(int argc, char** argv)
+{
+    fw::FwRunOptions options;
+    std::string error;
+    if (!fw::ParseRunOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "breeze-rig: %s\n%s", error.c_str(), fw::RunOptionsUsage());
+        return 2;
+    }
+    if (!options.inputPath.empty()) {
+        std::vector<fw::FwInputEvent> events;
+        if (!fw::LoadInputScript(options.inputPath, events, error)) {
+            std::fprintf(stderr, "breeze-rig: %s\n", error.c_str());
+            return 2;
+        }
+        fw::GetInput().UseScript(std::move(events));
+    }
+    if (!options.recordPath.empty() && !fw::GetInput().StartRecording(options.recordPath)) {
+        std::fprintf(stderr, "breeze-rig: %s: cannot write the recording\n",
+                     options.recordPath.c_str());
+        return 2;
+    }
+    fw::C_Application* app = fw::GetApplication();
+    app->SetOptions(options);
+    return app->Run();
+}

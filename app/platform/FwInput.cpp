@@ -1,0 +1,228 @@
+#include "app/platform/FwInput.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace fw {
+
+const std::vector<FwKeyName>& InputKeyNames()
+{
+    static const std::vector<FwKeyName> names = {
+        {kKeySpace, "Space"}, {kKeyW, "W"}, {kKeyA, "A"},           {kKeyS, "S"},
+        {kKeyD, "D"},         {kKeyK, "K"}, {kKeyLShift, "LShift"},
+    };
+    return names;
+}
+
+uint32_t KeyBit(FwKey key)
+{
+    const auto& names = InputKeyNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].key == key) return 1u << i;
+    return 0;
+}
+
+namespace {
+
+bool ParseInt(const std::string& token, long long& out)
+{
+    const char* end = token.data() + token.size();
+    auto [ptr, ec] = std::from_chars(token.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseLine(const std::string& line, FwInputEvent& event, std::string& why)
+{
+    std::istringstream in(line);
+    std::string token;
+    in >> token;
+    long long frame = 0;
+    if (!ParseInt(token, frame) || frame < 0) {
+        why = "expected a frame number, found '" + token + "'";
+        return false;
+    }
+    event.frame = static_cast<uint64_t>(frame);
+    bool sawNone = false;
+    while (in >> token) {
+        if (token == "none") {
+            sawNone = true;
+            continue;
+        }
+        if (token == "mouse") {
+            std::string dx, dy;
+            long long x = 0, y = 0;
+            if (!(in >> dx >> dy) || !ParseInt(dx, x) || !ParseInt(dy, y) || x < -100000 ||
+                x > 100000 || y < -100000 || y > 100000) {
+                why = "'mouse' needs two whole numbers";
+                return false;
+            }
+            event.state.mouseDx = static_cast<int>(x);
+            event.state.mouseDy = static_cast<int>(y);
+            continue;
+        }
+        bool known = false;
+        for (const auto& k : InputKeyNames())
+            if (token == k.name) {
+                event.state.keys |= KeyBit(k.key);
+                known = true;
+            }
+        if (!known) {
+            why = "unknown key '" + token + "' (keys: Space W A S D K LShift)";
+            return false;
+        }
+    }
+    if (sawNone && event.state.keys != 0) {
+        why = "'none' together with keys";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseInputScript(const std::string& text, const std::string& fileName,
+                      std::vector<FwInputEvent>& events, std::string& error)
+{
+    events.clear();
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        FwInputEvent event;
+        std::string why;
+        if (ParseLine(line, event, why)) {
+            if (!events.empty() && event.frame <= events.back().frame)
+                why = "frame " + std::to_string(event.frame) + " is not after frame " +
+                      std::to_string(events.back().frame);
+            else {
+                events.push_back(event);
+                continue;
+            }
+        }
+        error = fileName + ":" + std::to_string(lineNo) + ": " + why;
+        events.clear();
+        return false;
+    }
+    return true;
+}
+
+bool LoadInputScript(const std::string& path, std::vector<FwInputEvent>& events,
+                     std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = path + ": cannot open the input script";
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return ParseInputScript(text.str(), path, events, error);
+}
+
+std::string FormatInputLine(const FwInputEvent& event)
+{
+    std::string line = std::to_string(event.frame);
+    if (event.state.keys == 0) line += " none";
+    const auto& names = InputKeyNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (event.state.keys & (1u << i)) line += std::string(" ") + names[i].name;
+    if (event.state.mouseDx != 0 || event.state.mouseDy != 0)
+        line += " mouse " + std::to_string(event.state.mouseDx) + " " +
+                std::to_string(event.state.mouseDy);
+    return line;
+}
+
+void FwInput::BeginFrame()
+{
+    if (m_started) ++m_frame;
+    m_started = true;
+    m_pendingDx = m_pendingDy = 0;
+}
+
+void FwInput::OnMouseMotion(int dx, int dy)
+{
+    m_pendingDx += dx;
+    m_pendingDy += dy;
+}
+
+void FwInput::OnFocusChanged(bool focused)
+{
+    m_focused = focused;
+    // Without focus the pointer goes back to the desktop; it is captured again on return.
+    if (m_captured && !m_scripted) SDL_SetRelativeMouseMode(focused ? SDL_TRUE : SDL_FALSE);
+}
+
+void FwInput::EndPump()
+{
+    if (m_scripted) {
+        while (m_scriptPos < m_script.size() && m_script[m_scriptPos].frame <= m_frame)
+            m_state = m_script[m_scriptPos++].state;
+        return;
+    }
+    m_state.keys = m_focused ? m_liveKeys : 0;
+    m_state.mouseDx = m_focused ? m_pendingDx : 0;
+    m_state.mouseDy = m_focused ? m_pendingDy : 0;
+    if (m_record && (!m_recordedAny || !(m_state == m_lastRecorded))) {
+        std::string line = FormatInputLine({m_frame, m_state}) + "\n";
+        std::fputs(line.c_str(), m_record);
+        m_lastRecorded = m_state;
+        m_recordedAny = true;
+    }
+}
+
+bool FwInput::IsKeyHeld(int vk) const
+{
+    uint32_t bit = KeyBit(static_cast<FwKey>(vk));
+    return bit != 0 && (m_state.keys & bit) != 0;
+}
+
+void FwInput::SetPointerCaptured(bool captured)
+{
+    m_captured = captured;
+    if (!m_scripted && SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_SetRelativeMouseMode(captured && m_focused ? SDL_TRUE : SDL_FALSE);
+}
+
+void FwInput::UseScript(std::vector<FwInputEvent> events)
+{
+    m_script = std::move(events);
+    m_scriptPos = 0;
+    m_scripted = true;
+}
+
+bool FwInput::StartRecording(const std::string& path)
+{
+    StopRecording();
+    m_record = std::fopen(path.c_str(), "w");
+    if (!m_record) return false;
+    std::fputs("# BREEZE RIG input recording: frame, keys held, mouse motion per frame\n",
+               m_record);
+    m_recordedAny = false;
+    return true;
+}
+
+void FwInput::StopRecording()
+{
+    if (m_record) std::fclose(m_record);
+    m_record = nullptr;
+}
+
+void FwInput::Reset()
+{
+    StopRecording();
+    *this = FwInput();
+}
+
+FwInput& GetInput()
+{
+    static FwInput input;
+    return input;
+}
+
+}  // namespace fw

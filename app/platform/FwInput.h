@@ -1,0 +1,99 @@
+#pragma once
+// The one reader of keyboard and mouse. Game code asks here where the original
+// polled key states and the cursor, so a script can stand in for the devices.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+// Virtual-key codes, kept as the game's key names.
+enum FwKey : int {
+    kKeySpace = 0x20,
+    kKeyA = 0x41,
+    kKeyD = 0x44,
+    kKeyK = 0x4B,
+    kKeyS = 0x53,
+    kKeyW = 0x57,
+    kKeyLShift = 0xA0,
+};
+
+// What the devices report for one frame.
+struct FwInputState {
+    uint32_t keys = 0;  // bit per entry of InputKeyNames()
+    int mouseDx = 0;
+    int mouseDy = 0;
+    bool operator==(const FwInputState&) const = default;
+};
+
+// One line of an input script: the state held from `frame` on.
+struct FwInputEvent {
+    uint64_t frame = 0;
+    FwInputState state;
+};
+
+struct FwKeyName {
+    FwKey key;
+    const char* name;
+};
+const std::vector<FwKeyName>& InputKeyNames();
+uint32_t KeyBit(FwKey key);
+
+// Parses a script; on failure returns false and sets error to "file:line: why".
+bool ParseInputScript(const std::string& text, const std::string& fileName,
+                      std::vector<FwInputEvent>& events, std::string& error);
+bool LoadInputScript(const std::string& path, std::vector<FwInputEvent>& events,
+                     std::string& error);
+std::string FormatInputLine(const FwInputEvent& event);
+
+class FwInput {
+public:
+    // Called once per frame before the window's events are pumped.
+    void BeginFrame();
+    // Live device events (the window feeds these).
+    void OnMouseMotion(int dx, int dy);
+    void OnFocusChanged(bool focused);
+    void SetLiveKeys(uint32_t keys) { m_liveKeys = keys; }
+
+    bool IsKeyHeld(int vk) const;
+    int MouseDx() const { return m_state.mouseDx; }
+    int MouseDy() const { return m_state.mouseDy; }
+    bool HasFocus() const { return m_scripted || m_focused; }
+    // Capture hides the pointer and reports relative motion (the camera wants it).
+    void SetPointerCaptured(bool captured);
+    bool PointerCaptured() const { return m_captured; }
+
+    // Replaces the devices with a script; the state of frame N is the last
+    // event at or before N.
+    void UseScript(std::vector<FwInputEvent> events);
+    bool StartRecording(const std::string& path);
+    void StopRecording();
+    // Sets the state of the current frame directly (tests).
+    void SetState(const FwInputState& state) { m_state = state; }
+    uint64_t Frame() const { return m_frame; }
+    // Called by the window after pumping: fixes this frame's state.
+    void EndPump();
+    void Reset();
+
+private:
+    FwInputState m_state;
+    uint32_t m_liveKeys = 0;
+    int m_pendingDx = 0, m_pendingDy = 0;
+    bool m_focused = true;
+    bool m_captured = false;
+    bool m_scripted = false;
+    bool m_started = false;
+    uint64_t m_frame = 0;
+    std::vector<FwInputEvent> m_script;
+    size_t m_scriptPos = 0;
+    FILE* m_record = nullptr;
+    bool m_recordedAny = false;
+    FwInputState m_lastRecorded;
+};
+
+FwInput& GetInput();
+
+}  // namespace fw

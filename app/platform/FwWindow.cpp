@@ -1,0 +1,149 @@
+#include "app/platform/FwWindow.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "app/platform/FwInput.h"
+
+namespace fw {
+
+namespace {
+bool g_headless = false;
+
+uint32_t LiveKeys()
+{
+    static const SDL_Scancode codes[] = {SDL_SCANCODE_SPACE, SDL_SCANCODE_W, SDL_SCANCODE_A,
+                                         SDL_SCANCODE_S,     SDL_SCANCODE_D, SDL_SCANCODE_K,
+                                         SDL_SCANCODE_LSHIFT};
+    static_assert(sizeof(codes) / sizeof(codes[0]) == 7, "one scancode per game key");
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    uint32_t keys = 0;
+    for (size_t i = 0; i < InputKeyNames().size(); ++i)
+        if (state[codes[i]]) keys |= 1u << i;
+    return keys;
+}
+}  // namespace
+
+void FwWindow::SetHeadless(bool headless) { g_headless = headless; }
+bool FwWindow::Headless() { return g_headless; }
+
+FwWindow::~FwWindow() { Destroy(); }
+
+bool FwWindow::Create(int width, int height, const std::string& title, const std::string&)
+{
+    if (g_headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | (g_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    // Client area at the top-left corner of the screen, as the game always had it.
+    m_hwnd = SDL_CreateWindow(title.c_str(), 0, 0, width, height, flags);
+    if (!m_hwnd) {
+        std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool FwWindow::ProcessMessages()
+{
+    m_wheelDelta = 0;
+    FwInput& input = GetInput();
+    input.BeginFrame();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                Close();
+                return false;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    Close();
+                    return false;
+                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.OnFocusChanged(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.OnFocusChanged(false);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE) {
+                    Close();
+                    return false;
+                }
+                break;
+            case SDL_MOUSEWHEEL: {
+                int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                m_wheelDelta = notches * 120;
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                input.OnMouseMotion(e.motion.xrel, e.motion.yrel);
+                break;
+            default:
+                break;
+        }
+    }
+    input.SetLiveKeys(m_hwnd ? LiveKeys() : 0);
+    input.EndPump();
+    return true;
+}
+
+void FwWindow::Close() { Destroy(); }
+
+void FwWindow::Destroy()
+{
+    if (m_glContext) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_glContext));
+        m_glContext = nullptr;
+    }
+    if (m_hwnd) {
+        SDL_DestroyWindow(m_hwnd);
+        m_hwnd = nullptr;
+    }
+}
+
+bool FwWindow::CreateGLContext(int major, int minor, std::string& error)
+{
+    if (!m_hwnd) {
+        error = "no window";
+        return false;
+    }
+    if (m_glContext) return true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
+    m_glContext = SDL_GL_CreateContext(m_hwnd);
+    if (!m_glContext) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(m_hwnd, static_cast<SDL_GLContext>(m_glContext));
+    SDL_GL_SetSwapInterval(0);  // the frame loop paces, not the display
+    return true;
+}
+
+void FwWindow::SwapBuffers()
+{
+    if (m_hwnd) SDL_GL_SwapWindow(m_hwnd);
+}
+
+void FwWindow::DrawableSize(int& width, int& height) const
+{
+    width = height = 0;
+    if (m_hwnd) SDL_GL_GetDrawableSize(m_hwnd, &width, &height);
+}
+
+void FwShowMessageBox(const std::string& caption, const std::string& text)
+{
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    // A box needs a display and someone to click it; headless runs only print.
+    if (!g_headless && SDL_getenv("DISPLAY") && !SDL_getenv("CI"))
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+}
+
+}  // namespace fw

@@ -1,0 +1,46 @@
+#pragma once
+// The game's single window over SDL2, with the OpenGL context the renderer draws into.
+
+#include <string>
+
+struct SDL_Window;
+
+namespace fw {
+
+class FwWindow {
+public:
+    FwWindow() = default;
+    FwWindow(const FwWindow&) = delete;
+    FwWindow& operator=(const FwWindow&) = delete;
+    ~FwWindow();
+
+    // Offscreen video driver: no window on screen, rendering still works.
+    static void SetHeadless(bool headless);
+    static bool Headless();
+
+    bool Create(int width, int height, const std::string& title, const std::string& className);
+    // False once the window has been closed (close button, Alt+F4, Escape).
+    bool ProcessMessages();
+    void Destroy();
+
+    bool IsOpen() const { return m_hwnd != nullptr; }
+    SDL_Window* Handle() const { return m_hwnd; }
+    int WheelDelta() const { return m_wheelDelta; }
+
+    // The renderer's context; the window keeps it alive until Destroy.
+    bool CreateGLContext(int major, int minor, std::string& error);
+    void SwapBuffers();
+    void DrawableSize(int& width, int& height) const;
+
+private:
+    void Close();
+
+    SDL_Window* m_hwnd = nullptr;
+    void* m_glContext = nullptr;
+    int m_wheelDelta = 0;
+};
+
+// Start-up failures: printed on stderr and, where a display exists, shown in a box.
+void FwShowMessageBox(const std::string& caption, const std::string& text);
+
+}  // namespace fw

@@ -1,0 +1,12 @@
+# Turns every graphics/shaders/*.glsl into a raw string constant named after the file.
+file(GLOB files ${SRC_DIR}/*.glsl)
+list(SORT files)
+set(text "#pragma once\n// Generated from graphics/shaders; do not edit.\nnamespace fw::shaders {\n")
+foreach(f ${files})
+  get_filename_component(name ${f} NAME_WE)
+  file(READ ${f} body)
+  string(APPEND text "inline constexpr const char* ${name} = R\"GLSL(${body})GLSL\";\n")
+endforeach()
+string(APPEND text "}  // namespace fw::shaders\n")
+file(WRITE ${OUT}.tmp "${text}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
