@@ -98,6 +98,12 @@ float4x4 float4x4::PerspectiveFovLH(float fovY, float aspect, float nearZ, float
     return Rows({w, 0, 0, 0}, {0, h, 0, 0}, {0, 0, range, 1}, {0, 0, -range * nearZ, 0});
 }
 
+float4x4 float4x4::OrthographicLH(float w, float h, float n, float f)
+{
+    float range = 1.0f / (f - n);
+    return Rows({2.0f / w, 0, 0, 0}, {0, 2.0f / h, 0, 0}, {0, 0, range, 0}, {0, 0, -range * n, 1});
+}
+
 float4x4 float4x4::OrthographicOffCenterLH(float l, float r, float b, float t, float n, float f)
 {
     float range = 1.0f / (f - n);

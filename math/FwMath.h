@@ -61,6 +61,8 @@ struct float4x4 {
     static float4x4 LookAtLH(float3 eye, float3 target, float3 up);
     static float4x4 LookToLH(float3 eye, float3 direction, float3 up);
     static float4x4 PerspectiveFovLH(float fovY, float aspect, float nearZ, float farZ);
+    // Centred on the origin: x in [-w/2, w/2] and y in [-h/2, h/2] map to clip space.
+    static float4x4 OrthographicLH(float width, float height, float nearZ, float farZ);
     static float4x4 OrthographicOffCenterLH(float left, float right, float bottom, float top,
                                             float nearZ, float farZ);
 

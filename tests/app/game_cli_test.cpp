@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the game binary headless with the given arguments, capturing stdout and stderr.
+Result RunGame(const std::string& args)
+{
+    std::string cmd = std::string(BREEZE_BINARY_DIR) + "/breeze-rig " + args + " 2>&1";
+    Result r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
+    int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string WriteFile(const std::string& name, const std::string& text)
+{
+    std::string path = testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+}  // namespace
+
+TEST(GameBinary, RunsHeadlessForAFixedNumberOfFrames)
+{
+    Result r = RunGame("--headless --frames 30 --no-pacing");
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST(GameBinary, ReplaysAnInputScript)
+{
+    std::string script = WriteFile("ok.txt", "0 none\n5 W Space mouse 3 0\n10 none\n");
+    Result r = RunGame("--headless --frames 20 --no-pacing --input " + script);
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST(GameBinary, BadArgumentsAndScriptsStopBeforeStarting)
+{
+    std::string bad = WriteFile("bad.txt", "0 W\n# fine\n7 Jump\n");
+    struct Case {
+        std::string args, message;
+    } cases[] = {
+        {"--headless --what", "unknown option '--what'"},
+        {"--headless --frames", "--frames needs a value"},
+        {"--headless --input " + bad, bad + ":3: unknown key 'Jump'"},
+        {"--headless --input /nonexistent/in.txt", "/nonexistent/in.txt: cannot open"},
+    };
+    for (const Case& c : cases) {
+        Result r = RunGame(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "app/FwRunOptions.h"
+
+using namespace fw;
+
+namespace {
+
+bool Parse(std::vector<std::string> args, FwRunOptions& options, std::string& error)
+{
+    std::vector<char*> argv = {const_cast<char*>("breeze-rig")};
+    for (auto& a : args) argv.push_back(a.data());
+    return ParseRunOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+}  // namespace
+
+TEST(RunOptions, NoArgumentsPlayTheGame)
+{
+    FwRunOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({}, options, error));
+    EXPECT_FALSE(options.headless);
+    EXPECT_TRUE(options.pacing);
+    EXPECT_EQ(options.frames, -1);
+}
+
+TEST(RunOptions, AutomationOptions)
+{
+    FwRunOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--headless", "--frames", "120", "--no-pacing", "--input", "in.txt",
+                       "--screenshot", "5:/tmp/a.png", "--screenshot", "9:b:c.png"},
+                      options, error))
+        << error;
+    EXPECT_TRUE(options.headless);
+    EXPECT_FALSE(options.pacing);
+    EXPECT_EQ(options.frames, 120);
+    EXPECT_EQ(options.inputPath, "in.txt");
+    ASSERT_EQ(options.screenshots.size(), 2u);
+    EXPECT_EQ(options.screenshots[0].frame, 5u);
+    EXPECT_EQ(options.screenshots[0].path, "/tmp/a.png");
+    EXPECT_EQ(options.screenshots[1].path, "b:c.png");
+}
+
+TEST(RunOptions, BadOptionsAreRefused)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "--frames needs a whole number, not 'ten'"},
+        {{"--frames", "-3"}, "--frames needs a whole number, not '-3'"},
+        {{"--screenshot", "5"}, "--screenshot needs FRAME:FILE.png, not '5'"},
+        {{"--screenshot", "x:a.png"}, "--screenshot needs FRAME:FILE.png, not 'x:a.png'"},
+        {{"--input", "a", "--record", "b"}, "--input and --record cannot be used together"},
+    };
+    for (const Case& c : cases) {
+        FwRunOptions options;
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, options, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
