@@ -12,7 +12,7 @@ class FwFramePacer {
 public:
     FwFramePacer(FwClock& clock, int targetFps) : m_clock(clock), m_targetFps(targetFps) {}
 
-    void StartMeasuring();  // before the first scene is made
+    void StartMeasuring();   // before the first scene is made
     void StartFirstFrame();  // just before the loop
     // After present: sleep out the budget, count the frame, refresh fps.
     void EndFrame(bool pace = true);

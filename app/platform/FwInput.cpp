@@ -112,8 +112,7 @@ bool ParseInputScript(const std::string& text, const std::string& fileName,
     return true;
 }
 
-bool LoadInputScript(const std::string& path, std::vector<FwInputEvent>& events,
-                     std::string& error)
+bool LoadInputScript(const std::string& path, std::vector<FwInputEvent>& events, std::string& error)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {

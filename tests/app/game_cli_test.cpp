@@ -13,9 +13,9 @@ struct Result {
 };
 
 // Runs the game binary headless with the given arguments, capturing stdout and stderr.
-Result RunGame(const std::string& args)
+Result RunGame(const std::string& args, const std::string& env = "")
 {
-    std::string cmd = std::string(BREEZE_BINARY_DIR) + "/breeze-rig " + args + " 2>&1";
+    std::string cmd = env + " " + std::string(BREEZE_BINARY_DIR) + "/breeze-rig " + args + " 2>&1";
     Result r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -64,4 +64,11 @@ TEST(GameBinary, BadArgumentsAndScriptsStopBeforeStarting)
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
+}
+
+TEST(GameBinary, StartUpFailureIsReportedAndExitsNonZero)
+{
+    Result r = RunGame("--headless --frames 5 --no-pacing", "SDL_VIDEODRIVER=no-such-driver");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("ウィンドウ作成に失敗"), std::string::npos) << r.output;
 }

@@ -48,10 +48,9 @@ TEST(Math, RotationAboutAnAxisMatchesTheAxisRotations)
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) EXPECT_NEAR(axisY[i][j], y[i][j], 1e-6f);
     // The zero axis leaves c times the identity in the upper 3x3.
-    ExpectRows(float4x4::RotationAxis({0, 0, 0}, a), {{std::cos(a), 0, 0, 0},
-                                                      {0, std::cos(a), 0, 0},
-                                                      {0, 0, std::cos(a), 0},
-                                                      {0, 0, 0, 1}});
+    ExpectRows(
+        float4x4::RotationAxis({0, 0, 0}, a),
+        {{std::cos(a), 0, 0, 0}, {0, std::cos(a), 0, 0}, {0, 0, std::cos(a), 0}, {0, 0, 0, 1}});
 }
 
 TEST(Math, ProductAppliesTheLeftMatrixFirst)
@@ -64,8 +63,8 @@ TEST(Math, ProductAppliesTheLeftMatrixFirst)
 
 TEST(Math, InverseUndoesAndSingularIsRefused)
 {
-    float4x4 m = float4x4::Scale(2, 3, 4) * float4x4::RotationX(0.3f) *
-                 float4x4::Translation(1, -2, 5);
+    float4x4 m =
+        float4x4::Scale(2, 3, 4) * float4x4::RotationX(0.3f) * float4x4::Translation(1, -2, 5);
     float4x4 inv;
     ASSERT_TRUE(Inverse(m, inv));
     float4x4 id = m * inv;
@@ -119,7 +118,9 @@ TEST(Math, OrthographicProjectionOfTheSpriteRenderer)
 TEST(Math, TitleProjection)
 {
     ExpectRows(float4x4::PerspectiveFovLH(60 * kDegToRad, 1280.0f / 720.0f, 0.01f, 1500),
-               {{0.9742786f, 0, 0, 0}, {0, 1.7320508f, 0, 0}, {0, 0, 1.0000067f, 1},
+               {{0.9742786f, 0, 0, 0},
+                {0, 1.7320508f, 0, 0},
+                {0, 0, 1.0000067f, 1},
                 {0, 0, -0.0100001f, 0}});
 }
 
@@ -133,9 +134,9 @@ TEST(Math, CameraOrbitOffset)
         float p = c.pitch * kDegToRad, y = c.yaw * kDegToRad;
         float4x4 r = float4x4::RotationX(p) * float4x4::RotationY(y);
         float3 offset = TransformPoint({0, 0, -15}, r);
-        ExpectNear(offset,
-                   {-15 * std::cos(p) * std::sin(y), 15 * std::sin(p),
-                    -15 * std::cos(p) * std::cos(y)},
-                   1e-4f);
+        ExpectNear(
+            offset,
+            {-15 * std::cos(p) * std::sin(y), 15 * std::sin(p), -15 * std::cos(p) * std::cos(y)},
+            1e-4f);
     }
 }

@@ -92,12 +92,9 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber)
 TEST(InputScript, ARecordingReplaysTheSameFrames)
 {
     std::string path = testing::TempDir() + "recording.txt";
-    std::vector<FwInputState> live = {{},
-                                      {KeyBit(kKeyW), 3, 0},
-                                      {KeyBit(kKeyW), 3, 0},
-                                      {KeyBit(kKeyW) | KeyBit(kKeySpace), 0, 1},
-                                      {},
-                                      {KeyBit(kKeyD), -7, 2}};
+    std::vector<FwInputState> live = {
+        {}, {KeyBit(kKeyW), 3, 0}, {KeyBit(kKeyW), 3, 0}, {KeyBit(kKeyW) | KeyBit(kKeySpace), 0, 1},
+        {}, {KeyBit(kKeyD), -7, 2}};
     {
         FwInput input;
         ASSERT_TRUE(input.StartRecording(path));
