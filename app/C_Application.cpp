@@ -28,7 +28,10 @@ bool C_Application::Init(int width, int height)
         return false;
     }
     GetShaderManager()->Init();
-    if (!GetSoundManager()->Init()) {
+    // Headless runs never open a sound card; they get the silent engine.
+    FwAudioEngineDesc sound;
+    if (FwWindow::Headless()) sound.output = FwAudioOutput::Silent;
+    if (!GetSoundManager()->Init(sound)) {
         FwShowMessageBox("サウンド初期化失敗", errorText);
         return false;
     }

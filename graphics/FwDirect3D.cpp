@@ -1,13 +1,264 @@
 #include "graphics/FwDirect3D.h"
 
+#include <cfloat>
+
+#include "app/platform/FwWindow.h"
+
 namespace fw {
 
-bool FwDirect3D::Init(FwWindow&, int, int, bool, std::string&) { return true; }
-void FwDirect3D::Release() {}
-void FwDirect3D::Present() {}
-void FwDirect3D::ClearRenderTarget(const float*) {}
-void FwDirect3D::ClearDepthStencil(float, uint8_t) {}
-bool FwDirect3D::ReadBackBuffer(std::vector<uint8_t>&, int&, int&) { return false; }
+bool FwDirect3D::Init(FwWindow& window, int width, int height, bool debug, std::string& errorText)
+{
+    if (const char* failure = CreateDeviceAndTargets(window, width, height, debug)) {
+        errorText = failure;
+        Release();
+        return false;
+    }
+    SetTargetsAndViewport(width, height);
+    SetFixedStates();
+    CreateWhiteTexture();
+    CreateVertexBuffers();
+    return true;
+}
+
+// Returns the user's message for the step that failed, or null.
+const char* FwDirect3D::CreateDeviceAndTargets(FwWindow& window, int width, int height, bool debug)
+{
+    m_factory = FwCreateGpuFactory(window);
+    if (!m_factory) return "ファクトリー作成失敗";
+    if (!m_factory->CreateDevice(debug, m_device, m_context)) return "Direct3D11デバイス作成失敗";
+    FwGpuSwapChainDesc desc;
+    desc.width = width > 0 ? static_cast<uint32_t>(width) : 0;
+    desc.height = height > 0 ? static_cast<uint32_t>(height) : 0;
+    desc.format = FwGpuFormat::Rgba8Unorm;
+    desc.bufferUsage = kGpuBindShaderResource | kGpuBindRenderTarget;
+    desc.bufferCount = 2;
+    m_swapChain = m_factory->CreateSwapChain(*m_device, desc);
+    if (!m_swapChain) return "スワップチェイン作成失敗";
+    FwGpuTextureRef buffer = m_swapChain->GetBuffer(0);
+    if (!buffer) return "バックバッファ取得失敗";
+    m_backBuffer = std::make_shared<FwTexture>();
+    if (!m_backBuffer->CreateFromTexture(buffer)) return "バックバッファ作成失敗";
+    if (!CreateDepthBuffer(width, height)) return "Zバッファ作成失敗";
+    return nullptr;
+}
+
+bool FwDirect3D::CreateDepthBuffer(int width, int height)
+{
+    FwGpuTextureDesc desc;
+    desc.width = static_cast<uint32_t>(width);
+    desc.height = static_cast<uint32_t>(height);
+    desc.mipLevels = 1;
+    desc.arraySize = 1;
+    desc.format = FwGpuFormat::R32Typeless;
+    desc.sampleCount = 1;
+    desc.usage = FwGpuUsage::Default;
+    desc.bindFlags = kGpuBindDepthStencil | kGpuBindShaderResource;
+    m_depthBuffer = std::make_shared<FwTexture>();
+    return m_depthBuffer->CreateFromDesc(desc, nullptr);
+}
+
+void FwDirect3D::SetTargetsAndViewport(int width, int height)
+{
+    m_context->SetRenderTargets(m_backBuffer->m_rtv, m_depthBuffer->m_dsv);
+    FwGpuViewport viewport;
+    viewport.width = static_cast<float>(width);
+    viewport.height = static_cast<float>(height);
+    m_context->SetViewport(viewport);
+}
+
+void FwDirect3D::SetFixedStates()
+{
+    FwGpuBlendDesc blend;
+    blend.blendEnable = true;
+    blend.srcBlend = FwGpuBlend::SrcAlpha;
+    blend.destBlend = FwGpuBlend::InvSrcAlpha;
+    blend.srcBlendAlpha = FwGpuBlend::One;
+    blend.destBlendAlpha = FwGpuBlend::InvSrcAlpha;
+    const float zero[4] = {0, 0, 0, 0};
+    m_context->SetBlendState(m_device->CreateBlendState(blend), zero, 0xffffffffu);
+
+    FwGpuSamplerDesc sampler;
+    sampler.filter = FwGpuFilter::Anisotropic;
+    sampler.maxAnisotropy = 4;
+    sampler.addressU = sampler.addressV = sampler.addressW = FwGpuAddress::Wrap;
+    sampler.comparison = FwGpuComparison::Always;
+    for (float& c : sampler.borderColor) c = 0.0f;
+    sampler.minLod = 0.0f;
+    sampler.maxLod = FLT_MAX;
+    m_context->SetSampler(0, m_device->CreateSamplerState(sampler));
+    sampler.addressU = sampler.addressV = sampler.addressW = FwGpuAddress::Clamp;
+    m_context->SetSampler(1, m_device->CreateSamplerState(sampler));
+
+    FwGpuRasterizerDesc raster;
+    raster.cull = FwGpuCull::None;
+    m_context->SetRasterizerState(m_device->CreateRasterizerState(raster));
+
+    FwGpuDepthStencilDesc depth;
+    depth.depthFunc = FwGpuComparison::LessEqual;
+    m_context->SetDepthStencilState(m_device->CreateDepthStencilState(depth), 0);
+}
+
+void FwDirect3D::CreateWhiteTexture()
+{
+    static const uint8_t kWhite[4] = {0xff, 0xff, 0xff, 0xff};
+    FwGpuSubresourceData data;
+    data.data = kWhite;
+    data.rowPitch = 4;
+    m_whiteTexture = std::make_shared<FwTexture>();
+    m_whiteTexture->Create(1, 1, FwGpuFormat::Rgba8Unorm, 1, &data);
+}
+
+void FwDirect3D::CreateVertexBuffers()
+{
+    for (int k = 0; k < kVertexBufferCount; ++k)
+        m_vertexBuffers[k].Create(kGpuBindVertexBuffer, kSmallestVertexBuffer << k,
+                                  FwGpuUsage::Dynamic, nullptr);
+}
+
+void FwDirect3D::Release()
+{
+    for (FwBuffer& buffer : m_vertexBuffers) buffer.Release();
+    m_largeVertexBuffer.Release();
+    m_backBuffer.reset();
+    m_depthBuffer.reset();
+    m_whiteTexture.reset();
+    m_swapChain.reset();
+    m_factory.reset();
+    m_context.reset();
+    m_device.reset();
+}
+
+void FwDirect3D::Present()
+{
+    if (m_swapChain) m_swapChain->Present(0, 0);
+}
+
+void FwDirect3D::ClearRenderTarget(const float rgba[4])
+{
+    if (m_context && m_backBuffer) m_context->ClearRenderTargetView(m_backBuffer->m_rtv, rgba);
+}
+
+void FwDirect3D::ClearDepthStencil(float depth, uint8_t stencil)
+{
+    if (m_context && m_depthBuffer)
+        m_context->ClearDepthStencilView(m_depthBuffer->m_dsv, kGpuClearDepth | kGpuClearStencil,
+                                         depth, stencil);
+}
+
+bool FwDirect3D::ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    if (!m_context || !m_backBuffer || !m_backBuffer->m_rtv) return false;
+    if (!m_context->ReadTexture(m_backBuffer->m_rtv->Texture(), rgba)) return false;
+    width = static_cast<int>(m_backBuffer->Width());
+    height = static_cast<int>(m_backBuffer->Height());
+    return true;
+}
+
+FwBuffer* FwDirect3D::ChooseVertexBuffer(uint32_t bytes)
+{
+    for (FwBuffer& buffer : m_vertexBuffers)
+        if (buffer.Size() > bytes) return &buffer;
+    if (m_largeVertexBuffer.Size() < bytes)
+        m_largeVertexBuffer.Create(kGpuBindVertexBuffer, bytes, FwGpuUsage::Dynamic, nullptr);
+    return &m_largeVertexBuffer;
+}
+
+void FwDirect3D::DrawVertices(FwGpuTopology topology, uint32_t count, const void* data,
+                              uint32_t stride)
+{
+    if (!m_context) return;
+    m_context->SetPrimitiveTopology(topology);
+    const uint64_t bytes = static_cast<uint64_t>(count) * stride;
+    if (bytes > UINT32_MAX) return;
+    FwBuffer* buffer = ChooseVertexBuffer(static_cast<uint32_t>(bytes));
+    // A large buffer that could not grow would draw stale vertices.
+    if (!buffer->Buffer()) return;
+    buffer->Write(data, static_cast<uint32_t>(bytes));
+    m_context->SetVertexBuffer(buffer->Buffer(), stride, 0);
+    m_context->Draw(count, 0);
+}
+
+FwGpuBlendStateRef FwDirect3D::CreateBlendState(BlendMode mode)
+{
+    if (!m_device) return nullptr;
+    FwGpuBlendDesc desc;
+    desc.blendEnable = true;
+    desc.srcBlendAlpha = FwGpuBlend::One;
+    switch (mode) {
+        case BlendMode::Copy:
+            desc.srcBlend = FwGpuBlend::One;
+            desc.destBlend = FwGpuBlend::Zero;
+            desc.destBlendAlpha = FwGpuBlend::Zero;
+            break;
+        case BlendMode::Alpha:
+            desc.srcBlend = FwGpuBlend::SrcAlpha;
+            desc.destBlend = FwGpuBlend::InvSrcAlpha;
+            desc.destBlendAlpha = FwGpuBlend::InvSrcAlpha;
+            break;
+        case BlendMode::Add:
+            desc.srcBlend = FwGpuBlend::SrcAlpha;
+            desc.destBlend = FwGpuBlend::One;
+            desc.destBlendAlpha = FwGpuBlend::InvSrcAlpha;
+            break;
+        default:
+            return nullptr;
+    }
+    return m_device->CreateBlendState(desc);
+}
+
+FwGpuDepthStencilStateRef FwDirect3D::CreateDepthStencilState(bool depthOn, bool writeOn)
+{
+    if (!m_device) return nullptr;
+    FwGpuDepthStencilDesc desc;
+    desc.depthEnable = depthOn;
+    desc.depthWrite = writeOn;
+    desc.depthFunc = FwGpuComparison::LessEqual;
+    return m_device->CreateDepthStencilState(desc);
+}
+
+FwGpuRasterizerStateRef FwDirect3D::CreateRasterizerState(FwGpuCull cull, FwGpuFill fill,
+                                                          bool depthClip, bool scissor)
+{
+    if (!m_device) return nullptr;
+    FwGpuRasterizerDesc desc;
+    desc.cull = cull;
+    desc.fill = fill;
+    desc.depthClipEnable = depthClip;
+    desc.scissorEnable = scissor;
+    return m_device->CreateRasterizerState(desc);
+}
+
+FwGpuSamplerStateRef FwDirect3D::CreateSamplerState(SamplerFilter filter, uint32_t maxAnisotropy,
+                                                    SamplerAddress address, bool comparison)
+{
+    if (!m_device) return nullptr;
+    FwGpuSamplerDesc desc;
+    desc.maxAnisotropy = 0;
+    switch (filter) {
+        case SamplerFilter::Point:
+            desc.filter = FwGpuFilter::MinMagMipPoint;
+            break;
+        case SamplerFilter::Linear:
+            desc.filter = FwGpuFilter::MinMagMipLinear;
+            break;
+        case SamplerFilter::Anisotropic:
+            desc.filter = FwGpuFilter::Anisotropic;
+            desc.maxAnisotropy = maxAnisotropy;
+            break;
+    }
+    const FwGpuAddress a =
+        address == SamplerAddress::Wrap ? FwGpuAddress::Wrap : FwGpuAddress::Clamp;
+    desc.addressU = desc.addressV = desc.addressW = a;
+    desc.comparison = FwGpuComparison::Always;
+    if (comparison) {
+        desc.filter = FwGpuFilter::ComparisonMinMagLinearMipPoint;
+        desc.comparison = FwGpuComparison::LessEqual;
+    }
+    for (float& c : desc.borderColor) c = 0.0f;
+    desc.minLod = 0.0f;
+    desc.maxLod = FLT_MAX;
+    return m_device->CreateSamplerState(desc);
+}
 
 FwDirect3D* GetDirect3D()
 {

@@ -1,23 +1,78 @@
 #pragma once
-// Placeholder device: the GPU layer replaces it. The application calls only these.
+// The process-wide owner of the GPU device and context, the swap chain with its back buffer,
+// the depth buffer, the pipeline state fixed at start-up, the dynamic vertex buffers small
+// vertex arrays are streamed through, and the 1x1 white texture.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "graphics/FwBuffer.h"
+#include "graphics/FwGpu.h"
+#include "graphics/FwTexture.h"
 
 namespace fw {
 
 class FwWindow;
 
+enum class BlendMode { Copy = 0, Alpha = 1, Add = 2 };
+enum class SamplerFilter { Point = 0, Linear = 1, Anisotropic = 2 };
+enum class SamplerAddress { Wrap = 0, Clamp = 1 };
+
 class FwDirect3D {
 public:
+    static constexpr int kVertexBufferCount = 10;
+    static constexpr uint32_t kSmallestVertexBuffer = 80;  // bucket k holds 80 << k bytes
+
+    FwDirect3D() = default;
+    FwDirect3D(const FwDirect3D&) = delete;
+    FwDirect3D& operator=(const FwDirect3D&) = delete;
+    ~FwDirect3D() { Release(); }
+
+    // On failure errorText holds the message for the user and everything is released.
     bool Init(FwWindow& window, int width, int height, bool debug, std::string& errorText);
+    // Safe to repeat; releases only what exists.
     void Release();
+
     void Present();
-    void ClearRenderTarget(const float color[4]);
+    void ClearRenderTarget(const float rgba[4]);
     void ClearDepthStencil(float depth, uint8_t stencil);
     // The back buffer as RGBA bytes, top row first.
     bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    // Streams count vertices through the smallest dynamic buffer strictly larger than them
+    // and draws them with whatever shaders, layout and resources are bound.
+    void DrawVertices(FwGpuTopology topology, uint32_t count, const void* data, uint32_t stride);
+    // The buffer DrawVertices uses for that many bytes (the large one grows to fit).
+    FwBuffer* ChooseVertexBuffer(uint32_t bytes);
+
+    // New state objects, owned by the caller; null for an unknown mode.
+    FwGpuBlendStateRef CreateBlendState(BlendMode mode);
+    FwGpuDepthStencilStateRef CreateDepthStencilState(bool depthOn, bool writeOn);
+    FwGpuRasterizerStateRef CreateRasterizerState(FwGpuCull cull, FwGpuFill fill, bool depthClip,
+                                                  bool scissor);
+    FwGpuSamplerStateRef CreateSamplerState(SamplerFilter filter, uint32_t maxAnisotropy,
+                                            SamplerAddress address, bool comparison);
+
+    std::unique_ptr<FwGpuFactory> m_factory;
+    std::unique_ptr<FwGpuDevice> m_device;
+    std::unique_ptr<FwGpuContext> m_context;
+    std::unique_ptr<FwGpuSwapChain> m_swapChain;
+    std::shared_ptr<FwTexture> m_backBuffer;
+    std::shared_ptr<FwTexture> m_depthBuffer;
+    std::array<FwBuffer, kVertexBufferCount> m_vertexBuffers;
+    FwBuffer m_largeVertexBuffer;
+    std::shared_ptr<FwTexture> m_whiteTexture;
+
+private:
+    const char* CreateDeviceAndTargets(FwWindow& window, int width, int height, bool debug);
+    bool CreateDepthBuffer(int width, int height);
+    void SetTargetsAndViewport(int width, int height);
+    void SetFixedStates();
+    void CreateWhiteTexture();
+    void CreateVertexBuffers();
 };
 
 FwDirect3D* GetDirect3D();

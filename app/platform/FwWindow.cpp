@@ -45,6 +45,10 @@ bool FwWindow::Create(int width, int height, const std::string& title, const std
     Uint32 flags = SDL_WINDOW_OPENGL | (g_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     // Client area at the top-left corner of the screen, as the game always had it.
     m_hwnd = SDL_CreateWindow(title.c_str(), 0, 0, width, height, flags);
+    // A video driver without OpenGL still gets its window; the renderer then reports that
+    // it has no device, as it would on a machine without a usable graphics driver.
+    if (!m_hwnd)
+        m_hwnd = SDL_CreateWindow(title.c_str(), 0, 0, width, height, flags & ~SDL_WINDOW_OPENGL);
     if (!m_hwnd) {
         std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
         return false;

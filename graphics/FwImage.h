@@ -1,0 +1,34 @@
+#pragma once
+// Image files decoded to pixels the GPU layer takes, rows top first.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graphics/FwGpu.h"
+
+namespace fw {
+
+struct FwImage {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    FwGpuFormat format = FwGpuFormat::Unknown;  // Rgba8Unorm, Rgba16Unorm or Rgba32Float
+    std::vector<uint8_t> pixels;
+};
+
+// The decoders are tried in a fixed order, whatever the file is called: pictures (PNG, BMP,
+// JPEG, GIF's first frame), then TGA, then Radiance HDR. False for anything else, for damaged
+// data and for images larger than kMaxImageSide on a side.
+bool FwDecodeImage(const std::vector<uint8_t>& bytes, FwImage& image);
+constexpr int kMaxImageSide = 16384;
+
+// Reads a whole file; false if it is missing, unreadable or larger than kMaxImageFileBytes.
+bool FwReadImageFile(const std::string& path, std::vector<uint8_t>& bytes);
+constexpr size_t kMaxImageFileBytes = 256u << 20;
+
+// Image paths go through this before they are opened (the asset code installs its
+// case-insensitive lookup); by default a path is used as written.
+using FwPathResolver = std::string (*)(const std::string& path);
+void FwSetImagePathResolver(FwPathResolver resolver);
+
+}  // namespace fw

@@ -1,0 +1,112 @@
+#include "graphics/FwModelShader.h"
+
+#include "assets/FwModel.h"
+#include "graphics/EmbeddedShaders.h"
+#include "graphics/FwDirect3D.h"
+
+namespace fw {
+
+namespace {
+
+const FwGpuInputElement kModelLayout[] = {
+    {"POSITION", 0, FwGpuFormat::Rgb32Float, 0},
+    {"TEXCOORD", 0, FwGpuFormat::Rg32Float, 12},
+    {"NORMAL", 0, FwGpuFormat::Rgb32Float, 20},
+    {"COLOR", 0, FwGpuFormat::Rgba8Unorm, 32},
+};
+
+std::vector<FwGpuBinding> Blocks()
+{
+    return {{"cbObject", 0}, {"cbMaterial", 1}, {"cbCamera", 7}, {"cbLight", 8}};
+}
+
+FwGpuSrvRef ViewOf(const std::shared_ptr<FwTexture>& texture)
+{
+    return texture ? texture->m_srv : nullptr;
+}
+
+}  // namespace
+
+bool FwModelShader::Create()
+{
+    FwShaderStageSource vertex{shaders::model_vs, Blocks()};
+    FwShaderStageSource pixel{shaders::model_ps, Blocks()};
+    pixel.bindings.push_back({"g_baseTex", 0, 0});
+    pixel.bindings.push_back({"g_emissiveTex", 1, 0});
+    pixel.bindings.push_back({"g_mrTex", 2, 0});
+    if (!m_program.Create(vertex, kModelLayout, 4, pixel)) {
+        Release();
+        return false;
+    }
+    m_cbObject.Create();
+    m_cbMaterial.Create();
+    return true;
+}
+
+void FwModelShader::Release()
+{
+    m_program.Release();
+    m_cbObject.Release();
+    m_cbMaterial.Release();
+}
+
+void FwModelShader::SetToDevice()
+{
+    m_program.SetToDevice();
+    if (FwGpuContext* context = GetDirect3D()->m_context.get()) {
+        context->SetConstantBuffer(0, m_cbObject.Buffer());
+        context->SetConstantBuffer(1, m_cbMaterial.Buffer());
+    }
+}
+
+void FwModelShader::DrawModel(const FwModel* model, const std::vector<float4x4>* overrides)
+{
+    if (model) DrawNodes(*model, 1.0f, overrides);
+}
+
+void FwModelShader::DrawModel(const FwModel* model, float alpha,
+                              const std::vector<float4x4>* overrides)
+{
+    if (model) DrawNodes(*model, alpha, overrides);
+}
+
+void FwModelShader::DrawNodes(const FwModel& model, float alpha,
+                              const std::vector<float4x4>* overrides)
+{
+    for (size_t i = 0; i < model.m_nodes.size(); ++i) {
+        const FwModelNode& node = model.m_nodes[i];
+        if (!node.mesh) continue;
+        node.mesh->SetToDevice();
+        const float4x4& n = overrides && i < overrides->size() ? (*overrides)[i] : node.transform;
+        m_cbObject.Edit().g_mW = n * m_worldMatrix;
+        m_cbObject.Write();
+        const auto& subsets = node.mesh->m_subsets;
+        for (size_t j = 0; j < subsets.size(); ++j) {
+            if (subsets[j].faceCount == 0) continue;
+            // -1 keeps the previous subset's material bound.
+            if (subsets[j].materialIndex != -1)
+                BindMaterial(model, subsets[j].materialIndex, alpha);
+            node.mesh->DrawSubset(j);
+        }
+    }
+}
+
+void FwModelShader::BindMaterial(const FwModel& model, int32_t index, float alpha)
+{
+    if (index < 0 || static_cast<size_t>(index) >= model.m_materials.size()) return;
+    const FwMaterial& m = model.m_materials[index];
+    Material& block = m_cbMaterial.Edit().g_Material;
+    block.BaseColor = m.baseColorFactor;
+    block.BaseColor.w *= alpha;
+    block.Emissive = m.emissiveFactor;
+    block.Metallic = m.metallic;
+    block.Roughness = m.roughness;
+    m_cbMaterial.Write();
+    FwGpuContext* context = GetDirect3D()->m_context.get();
+    if (!context) return;
+    context->SetShaderResource(0, ViewOf(m.baseColorTexture));
+    context->SetShaderResource(1, ViewOf(m.emissiveTexture));
+    context->SetShaderResource(2, ViewOf(m.metallicRoughnessTexture));
+}
+
+}  // namespace fw

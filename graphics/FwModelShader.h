@@ -1,0 +1,85 @@
+#pragma once
+// The lit program every glTF model is drawn with: metallic-roughness materials,
+// ambient, one directional and up to 100 point lights, an alpha test and
+// optional distance fog.
+// Use: SetToDevice; set m_worldMatrix (and the UV offset or light switch if
+// needed); DrawModel.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "graphics/FwConstantBlock.h"
+#include "graphics/FwShaderProgram.h"
+#include "math/FwMath.h"
+
+namespace fw {
+
+class FwModel;
+
+struct CbObject {
+    float4x4 g_mW;
+    float2 g_UVOffset;
+    float2 g_UVTiling{1, 1};
+    int32_t g_LightEnable = 1;
+    float g_AlphaTestThreshold = 0;
+    float filler[2] = {0, 0};
+};
+static_assert(sizeof(CbObject) == 96);
+static_assert(offsetof(CbObject, g_UVOffset) == 64);
+static_assert(offsetof(CbObject, g_UVTiling) == 72);
+static_assert(offsetof(CbObject, g_LightEnable) == 80);
+static_assert(offsetof(CbObject, g_AlphaTestThreshold) == 84);
+
+struct Material {
+    float4 BaseColor;
+    float3 Emissive;
+    float Metallic = 0;
+    float Roughness = 0;
+    float filler[3] = {0, 0, 0};
+};
+static_assert(sizeof(Material) == 48);
+static_assert(offsetof(Material, Emissive) == 16);
+static_assert(offsetof(Material, Metallic) == 28);
+static_assert(offsetof(Material, Roughness) == 32);
+
+struct CbMaterial {
+    Material g_Material;
+};
+
+class FwModelShader {
+public:
+    FwModelShader() = default;
+    FwModelShader(const FwModelShader&) = delete;
+    FwModelShader& operator=(const FwModelShader&) = delete;
+
+    bool Create();
+    void Release();
+    // Binds the program, cbObject at slot 0 and cbMaterial at slot 1.
+    void SetToDevice();
+
+    // Each node i is drawn with overrides[i] in place of its own transform when the
+    // list reaches that far; the alpha form fades the whole model.
+    void DrawModel(const FwModel* model, const std::vector<float4x4>* overrides = nullptr);
+    void DrawModel(const FwModel* model, float alpha,
+                   const std::vector<float4x4>* overrides = nullptr);
+
+    void SetUVOffset(float2 offset) { m_cbObject.Edit().g_UVOffset = offset; }
+    void SetLightEnable(int32_t enable) { m_cbObject.Edit().g_LightEnable = enable; }
+
+    const FwConstantBlock<CbObject>& ObjectBlock() const { return m_cbObject; }
+    const FwConstantBlock<CbMaterial>& MaterialBlock() const { return m_cbMaterial; }
+
+    // The world matrix of the object about to be drawn.
+    float4x4 m_worldMatrix;
+
+private:
+    void DrawNodes(const FwModel& model, float alpha, const std::vector<float4x4>* overrides);
+    void BindMaterial(const FwModel& model, int32_t index, float alpha);
+
+    FwShaderProgram m_program;
+    FwConstantBlock<CbObject> m_cbObject;
+    FwConstantBlock<CbMaterial> m_cbMaterial;
+};
+
+}  // namespace fw

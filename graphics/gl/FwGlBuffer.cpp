@@ -1,0 +1,80 @@
+#include "graphics/gl/FwGlBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fw {
+
+FwGlBuffer::FwGlBuffer(const FwGpuBufferDesc& desc, std::shared_ptr<FwGlShared> shared)
+    : FwGpuBuffer(desc), m_shared(std::move(shared))
+{
+}
+
+FwGlBuffer::~FwGlBuffer()
+{
+    if (m_name && m_shared->alive) glDeleteBuffers(1, &m_name);
+}
+
+bool FwGlBuffer::Init(const void* initialData)
+{
+    const FwGpuBufferDesc& d = Desc();
+    if (d.byteWidth == 0) return false;
+    if (d.usage == FwGpuUsage::Immutable && !initialData) return false;
+    if (d.usage == FwGpuUsage::Staging) {
+        if (d.bindFlags != 0) return false;
+        m_shadow.assign(d.byteWidth, 0);
+        if (initialData) std::memcpy(m_shadow.data(), initialData, d.byteWidth);
+        return true;
+    }
+    if (d.bindFlags == 0) return false;
+    if (d.usage == FwGpuUsage::Dynamic) {
+        m_shadow.assign(d.byteWidth, 0);
+        if (initialData) std::memcpy(m_shadow.data(), initialData, d.byteWidth);
+    }
+    glGenBuffers(1, &m_name);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, m_name);
+    const GLenum hint = d.usage == FwGpuUsage::Dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+    const void* first = d.usage == FwGpuUsage::Dynamic ? m_shadow.data() : initialData;
+    glBufferData(GL_COPY_WRITE_BUFFER, d.byteWidth, first, hint);
+    if (d.usage == FwGpuUsage::Dynamic) m_uploaded = m_shadow;
+    return glGetError() == GL_NO_ERROR;
+}
+
+void FwGlBuffer::Upload()
+{
+    if (!m_name) return;
+    ++m_shared->stats.bufferWrites;
+    m_shared->stats.bytesWritten += m_shadow.size();
+    // Software GL rebuilds its state for every changed constant buffer, so an unchanged
+    // write stays on our side.
+    if (m_uploaded == m_shadow) return;
+    m_uploaded = m_shadow;
+    // In place: measured on llvmpipe, new storage for every write (orphaning, or a new
+    // buffer object) costs several times more than the copy.
+    glBindBuffer(GL_COPY_WRITE_BUFFER, m_name);
+    glBufferSubData(GL_COPY_WRITE_BUFFER, 0, m_shadow.size(), m_shadow.data());
+}
+
+void FwGlBuffer::Update(const void* data, uint32_t byteCount)
+{
+    byteCount = std::min(byteCount, Desc().byteWidth);
+    if (!m_name || !data || byteCount == 0) return;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, m_name);
+    glBufferSubData(GL_COPY_WRITE_BUFFER, 0, byteCount, data);
+    ++m_shared->stats.bufferWrites;
+    m_shared->stats.bytesWritten += byteCount;
+}
+
+bool FwGlBuffer::Read(std::vector<uint8_t>& bytes)
+{
+    if (!m_name) {
+        bytes = m_shadow;
+        return !bytes.empty();
+    }
+    bytes.assign(Desc().byteWidth, 0);
+    glBindBuffer(GL_COPY_READ_BUFFER, m_name);
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, bytes.size(), bytes.data());
+    return true;
+}
+
+}  // namespace fw

@@ -1,0 +1,62 @@
+#include "graphics/gl/FwGlFactory.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/platform/FwWindow.h"
+#include "graphics/gl/FwGlContext.h"
+#include "graphics/gl/FwGlDevice.h"
+#include "graphics/gl/FwGlSwapChain.h"
+
+namespace fw {
+
+namespace {
+
+void GLAPIENTRY PrintDebugMessage(GLenum, GLenum, GLuint, GLenum severity, GLsizei,
+                                  const GLchar* message, const void*)
+{
+    if (severity != GL_DEBUG_SEVERITY_NOTIFICATION) std::fprintf(stderr, "GL: %s\n", message);
+}
+
+void EnableDebugOutput()
+{
+    if (epoxy_gl_version() < 43 && !epoxy_has_gl_extension("GL_KHR_debug")) return;
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    glDebugMessageCallback(PrintDebugMessage, nullptr);
+}
+
+}  // namespace
+
+bool FwGlFactory::CreateDevice(bool debug, std::unique_ptr<FwGpuDevice>& device,
+                               std::unique_ptr<FwGpuContext>& context)
+{
+    std::string error;
+    if (!m_window.CreateGLContext(3, 3, error)) return false;
+    auto shared = std::make_shared<FwGlShared>();
+    auto glDevice = std::make_unique<FwGlDevice>(shared);
+    if (!glDevice->Init()) return false;
+    if (debug) EnableDebugOutput();
+    auto glContext = std::make_unique<FwGlContext>(shared);
+    glContext->Init();
+    device = std::move(glDevice);
+    context = std::move(glContext);
+    return true;
+}
+
+std::unique_ptr<FwGpuSwapChain> FwGlFactory::CreateSwapChain(FwGpuDevice& device,
+                                                             const FwGpuSwapChainDesc& desc)
+{
+    auto& glDevice = static_cast<FwGlDevice&>(device);
+    auto swapChain = std::make_unique<FwGlSwapChain>(m_window, glDevice.Shared());
+    if (!swapChain->Init(device, desc)) return nullptr;
+    return swapChain;
+}
+
+std::unique_ptr<FwGpuFactory> FwCreateGpuFactory(FwWindow& window)
+{
+    if (!window.IsOpen()) return nullptr;
+    return std::make_unique<FwGlFactory>(window);
+}
+
+}  // namespace fw

@@ -1,0 +1,73 @@
+#include "graphics/gl/FwGlSwapChain.h"
+
+#include "app/platform/FwWindow.h"
+#include "graphics/gl/FwGlTexture.h"
+
+namespace fw {
+
+FwGlSwapChain::FwGlSwapChain(FwWindow& window, std::shared_ptr<FwGlShared> shared)
+    : m_window(window), m_shared(std::move(shared))
+{
+}
+
+FwGlSwapChain::~FwGlSwapChain()
+{
+    if (m_readFbo && m_shared->alive) glDeleteFramebuffers(1, &m_readFbo);
+}
+
+bool FwGlSwapChain::Init(FwGpuDevice& device, const FwGpuSwapChainDesc& desc)
+{
+    if (desc.format != FwGpuFormat::Rgba8Unorm || !(desc.bufferUsage & kGpuBindRenderTarget))
+        return false;
+    FwGpuTextureDesc t;
+    t.width = desc.width;
+    t.height = desc.height;
+    t.mipLevels = 1;
+    t.arraySize = 1;
+    t.format = desc.format;
+    t.sampleCount = 1;
+    t.bindFlags = desc.bufferUsage & (kGpuBindRenderTarget | kGpuBindShaderResource);
+    m_backBuffer = device.CreateTexture2D(t, nullptr);
+    if (!m_backBuffer) return false;
+    glGenFramebuffers(1, &m_readFbo);
+    return true;
+}
+
+FwGpuTextureRef FwGlSwapChain::GetBuffer(uint32_t index)
+{
+    return index == 0 ? m_backBuffer : nullptr;
+}
+
+void FwGlSwapChain::Present(uint32_t, uint32_t)
+{
+    Blit();
+    m_window.SwapBuffers();
+}
+
+void FwGlSwapChain::Blit()
+{
+    int width = 0, height = 0;
+    m_window.DrawableSize(width, height);
+    if (width <= 0 || height <= 0) return;
+    GLint drawFbo = 0, readFbo = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    const auto& texture = static_cast<const FwGlTexture&>(*m_backBuffer);
+    const GLint w = static_cast<GLint>(texture.Desc().width);
+    const GLint h = static_cast<GLint>(texture.Desc().height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.Name(),
+                           0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool same = width == w && height == h;
+    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+}  // namespace fw
