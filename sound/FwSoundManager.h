@@ -1,12 +1,36 @@
 #pragma once
+// Owns the audio engine, the one listener of every 3D sound, and the instances
+// that were asked to keep playing after their owner lets go.
+
+#include <map>
+#include <memory>
+
+#include "sound/FwAudioEngine.h"
+#include "sound/FwAudioListener.h"
 
 namespace fw {
 
+class FwSoundInstance;
+
 class FwSoundManager {
 public:
-    bool Init();
+    FwSoundManager() = default;
+    FwSoundManager(const FwSoundManager&) = delete;
+    FwSoundManager& operator=(const FwSoundManager&) = delete;
+    ~FwSoundManager() { Release(); }
+
+    // Starts a fresh engine, dropping any earlier one with its instances. Without
+    // a sound card the engine runs silent; false only when none can be made.
+    bool Init(const FwAudioEngineDesc& desc = {});
     void Update();
+    void KeepPlaying(std::shared_ptr<FwSoundInstance> instance);
+    // Safe to repeat.
     void Release();
+
+    // The only strong owner; buffers and voices hold it weakly.
+    std::shared_ptr<FwAudioEngine> m_engine;
+    FwAudioListener m_listener;
+    std::map<FwSoundInstance*, std::shared_ptr<FwSoundInstance>> m_playingInstances;
 };
 
 FwSoundManager* GetSoundManager();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <stb_image.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -71,4 +73,24 @@ TEST(GameBinary, StartUpFailureIsReportedAndExitsNonZero)
     Result r = RunGame("--headless --frames 5 --no-pacing", "SDL_VIDEODRIVER=no-such-driver");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("ウィンドウ作成に失敗"), std::string::npos) << r.output;
+}
+
+TEST(GameBinary, ScreenshotOfTheEmptyTitleIsTheFramesBlueClear)
+{
+    std::string png = testing::TempDir() + "shot.png";
+    std::remove(png.c_str());
+    Result r = RunGame("--headless --frames 10 --no-pacing --screenshot 5:" + png);
+    ASSERT_EQ(r.status, 0) << r.output;
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    size_t notBlue = 0;
+    for (int i = 0; i < w * h; ++i) {
+        const unsigned char* p = pixels + 4 * i;
+        if (p[0] != 0 || p[1] != 0 || p[2] != 255 || p[3] != 255) ++notBlue;
+    }
+    EXPECT_EQ(notBlue, 0u);
+    stbi_image_free(pixels);
 }

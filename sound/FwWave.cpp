@@ -1,0 +1,94 @@
+#include "sound/FwWave.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "assets/FwPath.h"
+
+namespace fw {
+
+namespace {
+
+bool SampleTypeOf(SDL_AudioFormat format, FwSampleType& type)
+{
+    switch (format) {
+        case AUDIO_U8:
+            type = FwSampleType::UInt8;
+            return true;
+        case AUDIO_S16LSB:
+            type = FwSampleType::Int16;
+            return true;
+        case AUDIO_F32LSB:
+            type = FwSampleType::Float32;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// 24- and 32-bit integer files arrive as 32-bit samples; the buffers take float.
+std::vector<uint8_t> Int32ToFloat(const uint8_t* bytes, size_t size)
+{
+    std::vector<uint8_t> out(size / 4 * 4);
+    for (size_t i = 0; i + 4 <= size; i += 4) {
+        int32_t sample;
+        std::memcpy(&sample, bytes + i, 4);
+        const float value = static_cast<float>(sample) / 2147483648.0f;
+        std::memcpy(out.data() + i, &value, 4);
+    }
+    return out;
+}
+
+bool FillWave(const SDL_AudioSpec& spec, const uint8_t* bytes, uint32_t size, FwWave& wave)
+{
+    if (spec.channels != 1 && spec.channels != 2) return false;
+    if (spec.freq <= 0) return false;
+    FwWave out;
+    out.channels = spec.channels;
+    out.sampleRate = spec.freq;
+    if (spec.format == AUDIO_S32LSB) {
+        out.type = FwSampleType::Float32;
+        out.data = Int32ToFloat(bytes, size);
+    } else {
+        if (!SampleTypeOf(spec.format, out.type)) return false;
+        out.data.assign(bytes, bytes + size);
+    }
+    // A trailing partial frame would be refused by the buffer.
+    out.data.resize(out.Frames() * out.BytesPerFrame());
+    wave = std::move(out);
+    return true;
+}
+
+}  // namespace
+
+int FwWave::BytesPerFrame() const
+{
+    const int bytes = type == FwSampleType::UInt8 ? 1 : type == FwSampleType::Int16 ? 2 : 4;
+    return bytes * channels;
+}
+
+size_t FwWave::Frames() const { return BytesPerFrame() > 0 ? data.size() / BytesPerFrame() : 0; }
+
+bool FwDecodeWave(const void* bytes, size_t size, FwWave& wave)
+{
+    if (size > static_cast<size_t>(INT32_MAX)) return false;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (!stream) return false;
+    SDL_AudioSpec spec;
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(stream, 1, &spec, &samples, &length)) return false;
+    const bool ok = FillWave(spec, samples, length, wave);
+    SDL_FreeWAV(samples);
+    return ok;
+}
+
+bool FwLoadWave(const std::string& path, FwWave& wave)
+{
+    std::vector<unsigned char> bytes;
+    if (!FwReadWholeFile(path, bytes)) return false;
+    return FwDecodeWave(bytes.data(), bytes.size(), wave);
+}
+
+}  // namespace fw
