@@ -5,11 +5,11 @@
 #include <cstring>
 #include <fstream>
 
+#include "assets/FwPath.h"
+
 namespace fw {
 
 namespace {
-
-FwPathResolver g_resolver = nullptr;
 
 bool StartsWith(const std::vector<uint8_t>& bytes, const char* magic, size_t length)
 {
@@ -101,7 +101,7 @@ bool FwDecodeImage(const std::vector<uint8_t>& bytes, FwImage& image)
 bool FwReadImageFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
-    const std::string resolved = g_resolver ? g_resolver(path) : path;
+    const std::string resolved = FwResolvePath(path);
     std::ifstream file(resolved, std::ios::binary | std::ios::ate);
     if (!file) return false;
     const std::streamoff size = file.tellg();
@@ -110,7 +110,5 @@ bool FwReadImageFile(const std::string& path, std::vector<uint8_t>& bytes)
     file.seekg(0);
     return static_cast<bool>(file.read(reinterpret_cast<char*>(bytes.data()), size));
 }
-
-void FwSetImagePathResolver(FwPathResolver resolver) { g_resolver = resolver; }
 
 }  // namespace fw

@@ -2,15 +2,6 @@
 
 namespace fw {
 
-float Dot(float3 a, float3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-float3 Cross(float3 a, float3 b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float Length(float3 a) { return std::sqrt(Dot(a, a)); }
-
 float3 Normalize(float3 a)
 {
     float len = Length(a);

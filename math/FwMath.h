@@ -36,9 +36,13 @@ inline float2 operator+(float2 a, float2 b) { return {a.x + b.x, a.y + b.y}; }
 inline float2 operator-(float2 a, float2 b) { return {a.x - b.x, a.y - b.y}; }
 inline float2 operator*(float2 a, float s) { return {a.x * s, a.y * s}; }
 
-float Dot(float3 a, float3 b);
-float3 Cross(float3 a, float3 b);
-float Length(float3 a);
+// Inline: the ray casts call these once per triangle.
+inline float Dot(float3 a, float3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float3 Cross(float3 a, float3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float Length(float3 a) { return std::sqrt(Dot(a, a)); }
 // A zero vector stays zero.
 float3 Normalize(float3 a);
 
