@@ -3,7 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-if ./build/breeze-tool 2>&1 | grep -q build-data; then
-  ./build/breeze-tool build-data
-fi
+./build/breeze-tool build-data
 exec ./build/breeze-rig "$@"
