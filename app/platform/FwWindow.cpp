@@ -93,12 +93,16 @@ bool FwWindow::ProcessMessages()
                 break;
         }
     }
-    input.SetLiveKeys(m_hwnd ? LiveKeys() : 0);
+    input.SetLiveKeys(IsOpen() ? LiveKeys() : 0);
     input.EndPump();
     return true;
 }
 
-void FwWindow::Close() { Destroy(); }
+void FwWindow::Close()
+{
+    if (m_hwnd) SDL_HideWindow(m_hwnd);
+    m_closed = true;
+}
 
 void FwWindow::Destroy()
 {

@@ -23,7 +23,7 @@ public:
     bool ProcessMessages();
     void Destroy();
 
-    bool IsOpen() const { return m_hwnd != nullptr; }
+    bool IsOpen() const { return m_hwnd != nullptr && !m_closed; }
     SDL_Window* Handle() const { return m_hwnd; }
     int WheelDelta() const { return m_wheelDelta; }
 
@@ -33,9 +33,12 @@ public:
     void DrawableSize(int& width, int& height) const;
 
 private:
+    // The player closed the window: it disappears at once, but the window and its GL
+    // context live on until Destroy, so the renderer can still release what it holds.
     void Close();
 
     SDL_Window* m_hwnd = nullptr;
+    bool m_closed = false;
     void* m_glContext = nullptr;
     int m_wheelDelta = 0;
 };

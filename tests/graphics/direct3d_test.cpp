@@ -1,3 +1,5 @@
+#include <SDL.h>
+
 #include <cstdlib>
 
 #include "tests/graphics/gpu_fixture.h"
@@ -23,6 +25,34 @@ TEST(Direct3DDeathTest, WithoutOpenGLInitReportsTheDeviceAndReleasesEverything)
             std::_Exit(!ok && empty ? 0 : 1);
         },
         testing::ExitedWithCode(0), "\\[Direct3D11デバイス作成失敗\\]");
+}
+
+TEST(Direct3DDeathTest, ClosingTheWindowLeavesTheRendererAbleToShutDown)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FwWindow::SetHeadless(true);
+            FwWindow window;
+            std::string error;
+            if (!window.Create(1280, 720, "BREEZE RIG", "Window") ||
+                !GetDirect3D()->Init(window, 1280, 720, false, error))
+                std::_Exit(2);
+            GetShaderManager()->Init();
+            auto kept = MakeTexture(1, 1, {1, 2, 3, 4});
+            SDL_Event escape{};
+            escape.type = SDL_KEYDOWN;
+            escape.key.keysym.sym = SDLK_ESCAPE;
+            SDL_PushEvent(&escape);
+            if (window.ProcessMessages() || window.IsOpen()) std::_Exit(3);
+            // The loop's shutdown, then a resource dropped after the device is gone.
+            GetShaderManager()->Release();
+            GetDirect3D()->Release();
+            window.Destroy();
+            kept.reset();
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Direct3DTest, ReadBackIsTheWholeBackBufferTopRowFirst)
