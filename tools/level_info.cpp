@@ -8,22 +8,11 @@
 
 #include "game/stage/C_LevelReader.h"
 #include "tools/ToolCommand.h"
+#include "tools/ToolJson.h"
 
 namespace tools {
 
 namespace {
-
-// Keys in the order a reader expects them.
-using json = nlohmann::ordered_json;
-
-// 3.9f prints as 3.9, not as the double nearest to it.
-json Number(float value)
-{
-    char text[32];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    *end = '\0';
-    return std::strtod(text, nullptr);
-}
 
 json Position(const fw::float3& p) { return json::array({Number(p.x), Number(p.y), Number(p.z)}); }
 

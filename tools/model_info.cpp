@@ -16,21 +16,11 @@
 #include "game/player/RayCast.h"
 #include "graphics/FwImage.h"
 #include "tools/ToolCommand.h"
+#include "tools/ToolJson.h"
 
 namespace tools {
 
 namespace {
-
-using json = nlohmann::ordered_json;
-
-// 0.1f prints as 0.1, not as the double nearest to it.
-json Number(float value)
-{
-    char text[32];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    *end = '\0';
-    return std::strtod(text, nullptr);
-}
 
 json Numbers(const float* values, int count)
 {

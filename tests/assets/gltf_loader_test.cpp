@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "assets/FwGLTFModel.h"
+#include "tests/MatrixExpect.h"
 #include "tests/assets/GltfFixture.h"
 
 using namespace fw;
 using fixture::Gltf;
 using fixture::json;
+using fw::test::ExpectRows;
 
 namespace {
 
@@ -38,18 +40,6 @@ protected:
         return LoadFile(dir / name);
     }
 };
-
-void ExpectRows(const float4x4& m, std::initializer_list<float4> rows, float tol = 1e-6f)
-{
-    int i = 0;
-    for (float4 r : rows) {
-        EXPECT_NEAR(m[i][0], r.x, tol) << "row " << i;
-        EXPECT_NEAR(m[i][1], r.y, tol) << "row " << i;
-        EXPECT_NEAR(m[i][2], r.z, tol) << "row " << i;
-        EXPECT_NEAR(m[i][3], r.w, tol) << "row " << i;
-        ++i;
-    }
-}
 
 // One node with a translation and one triangle whose first vertex is (1, 2, 3).
 Gltf OneTriangle()
