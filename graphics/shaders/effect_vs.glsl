@@ -5,14 +5,7 @@ layout(std140, row_major) uniform cbPerObject {
     vec2 g_UVTiling;
     float g_AlphaTestThreshold;
 };
-layout(std140, row_major) uniform cbCamera {
-    mat4 g_mV;
-    mat4 g_mP;
-    vec3 g_CamPos;
-    int g_DistanceFogEnable;
-    vec3 g_DistanceFogColor;
-    float g_DistanceFogDensity;
-};
+#include "cbCamera.glsl"
 
 in vec3 POSITION;
 in vec2 TEXCOORD;

@@ -13,24 +13,11 @@ struct PointLight {
     vec3 pos;
     float tmp4;
 };
-layout(std140, row_major) uniform cbObject {
-    mat4 g_mW;
-    vec2 g_UVOffset;
-    vec2 g_UVTiling;
-    int g_LightEnable;
-    float g_AlphaTestThreshold;
-};
+#include "cbObject.glsl"
 layout(std140, row_major) uniform cbMaterial {
     Material g_Material;
 };
-layout(std140, row_major) uniform cbCamera {
-    mat4 g_mV;
-    mat4 g_mP;
-    vec3 g_CamPos;
-    int g_DistanceFogEnable;
-    vec3 g_DistanceFogColor;
-    float g_DistanceFogDensity;
-};
+#include "cbCamera.glsl"
 layout(std140, row_major) uniform cbLight {
     vec3 g_AmbientLight;
     vec3 g_DL_Dir;

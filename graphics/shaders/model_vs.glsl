@@ -1,19 +1,6 @@
 // Lit glTF models: world position, scrolled uv and world normal for the pixel stage.
-layout(std140, row_major) uniform cbObject {
-    mat4 g_mW;
-    vec2 g_UVOffset;
-    vec2 g_UVTiling;
-    int g_LightEnable;
-    float g_AlphaTestThreshold;
-};
-layout(std140, row_major) uniform cbCamera {
-    mat4 g_mV;
-    mat4 g_mP;
-    vec3 g_CamPos;
-    int g_DistanceFogEnable;
-    vec3 g_DistanceFogColor;
-    float g_DistanceFogDensity;
-};
+#include "cbObject.glsl"
+#include "cbCamera.glsl"
 
 in vec3 POSITION;
 in vec2 TEXCOORD;
