@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/FwFramePacer.h"
-#include "app/platform/FwInput.h"
+#include "platform/FwInput.h"
 #include "assets/FwGameSystem.h"
 #include "game/scenes/C_TitleScene.h"
 #include "graphics/FwDirect3D.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/FwRunOptions.h"
-#include "app/platform/FwClock.h"
-#include "app/platform/FwWindow.h"
+#include "platform/FwClock.h"
+#include "platform/FwWindow.h"
 
 namespace fw {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/platform/FwClock.h"
+#include "platform/FwClock.h"
 
 namespace fw {
 

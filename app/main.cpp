@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/C_Application.h"
-#include "app/platform/FwInput.h"
+#include "platform/FwInput.h"
 
 int main(int argc, char** argv)
 {

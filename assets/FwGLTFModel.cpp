@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "assets/FwAccessorReader.h"
-#include "assets/FwPath.h"
+#include "platform/FwPath.h"
 
 namespace fw {
 

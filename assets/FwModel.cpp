@@ -1,7 +1,7 @@
 #include "assets/FwModel.h"
 
 #include "assets/FwGLTFModel.h"
-#include "assets/FwPath.h"
+#include "platform/FwPath.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwImage.h"
 

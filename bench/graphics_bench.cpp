@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/platform/FwWindow.h"
+#include "platform/FwWindow.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
 

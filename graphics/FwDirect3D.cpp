@@ -2,7 +2,7 @@
 
 #include <cfloat>
 
-#include "app/platform/FwWindow.h"
+#include "platform/FwWindow.h"
 
 namespace fw {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "assets/FwPath.h"
+#include "platform/FwPath.h"
 
 namespace fw {
 

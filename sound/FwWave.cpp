@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "assets/FwPath.h"
+#include "platform/FwPath.h"
 
 namespace fw {
 

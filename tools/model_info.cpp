@@ -12,7 +12,7 @@
 
 #include "assets/FwGLTFModel.h"
 #include "assets/FwModel.h"
-#include "assets/FwPath.h"
+#include "platform/FwPath.h"
 #include "game/player/RayCast.h"
 #include "graphics/FwImage.h"
 #include "tools/ToolCommand.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "assets/FwPath.h"
+#include "platform/FwPath.h"
 
 namespace fw {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/platform/FwWindow.h"
+#include "platform/FwWindow.h"
 #include "graphics/gl/FwGlContext.h"
 #include "graphics/gl/FwGlDevice.h"
 #include "graphics/gl/FwGlSwapChain.h"

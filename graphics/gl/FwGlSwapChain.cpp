@@ -1,6 +1,6 @@
 #include "graphics/gl/FwGlSwapChain.h"
 
-#include "app/platform/FwWindow.h"
+#include "platform/FwWindow.h"
 #include "graphics/gl/FwGlTexture.h"
 
 namespace fw {

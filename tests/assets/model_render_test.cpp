@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/platform/FwWindow.h"
+#include "platform/FwWindow.h"
 #include "assets/FwModel.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/FwWindow.h"
+#include "platform/FwWindow.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
 

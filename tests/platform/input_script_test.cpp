@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/platform/FwInput.h"
+#include "platform/FwInput.h"
 
 using namespace fw;
 

@@ -1,7 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "app/platform/FwWindow.h"
+#include "platform/FwWindow.h"
 
 using namespace fw;
 

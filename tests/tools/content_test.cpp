@@ -18,7 +18,7 @@
 
 #include "assets/FwGLTFModel.h"
 #include "assets/FwModel.h"
-#include "assets/FwPath.h"
+#include "platform/FwPath.h"
 #include "game/player/RayCast.h"
 #include "game/stage/C_LevelReader.h"
 #include "graphics/FwImage.h"

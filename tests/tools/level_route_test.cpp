@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "assets/FwModel.h"
-#include "assets/FwPath.h"
+#include "platform/FwPath.h"
 #include "game/player/C_RayCaster.h"
 #include "game/player/RayCast.h"
 #include "game/stage/C_LevelReader.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "app/platform/FwWindow.h"
+#include "platform/FwWindow.h"
 #include "assets/FwModel.h"
 #include "game/player/RayCast.h"
 #include "game/scenes/C_SceneLight.h"

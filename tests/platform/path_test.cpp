@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "assets/FwPath.h"
+#include "platform/FwPath.h"
 #include "tests/assets/GltfFixture.h"
 
 using fw::FwResolvePath;

@@ -3,9 +3,6 @@
 // mixed case ("Fan/Fan.gltf" and "Fan/fan.gltf" mean one file), and Linux file
 // names are case-sensitive, so a path that does not exist as written is looked
 // up again one component at a time, ignoring ASCII case.
-//
-// Header-only on purpose: graphics/ and sound/ open files too and do not link
-// the assets library.
 
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "app/platform/FwClock.h"
+#include "platform/FwClock.h"
 
 #include <SDL.h>
 

@@ -1,10 +1,10 @@
-#include "app/platform/FwWindow.h"
+#include "platform/FwWindow.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 
-#include "app/platform/FwInput.h"
+#include "platform/FwInput.h"
 
 namespace fw {
 

@@ -1,4 +1,4 @@
-#include "app/platform/FwInput.h"
+#include "platform/FwInput.h"
 
 #include <SDL.h>
 
