@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/FwFramePacer.h"
-#include "platform/FwInput.h"
 #include "assets/FwGameSystem.h"
 #include "game/scenes/C_TitleScene.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
+#include "platform/FwInput.h"
 #include "sound/FwSoundManager.h"
 
 namespace fw {

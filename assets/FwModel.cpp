@@ -1,9 +1,9 @@
 #include "assets/FwModel.h"
 
 #include "assets/FwGLTFModel.h"
-#include "platform/FwPath.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwImage.h"
+#include "platform/FwPath.h"
 
 namespace fw {
 

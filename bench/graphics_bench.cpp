@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/FwWindow.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
+#include "platform/FwWindow.h"
 
 namespace fw {
 namespace {

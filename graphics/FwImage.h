@@ -22,7 +22,8 @@ struct FwImage {
 bool FwDecodeImage(const std::vector<uint8_t>& bytes, FwImage& image);
 constexpr int kMaxImageSide = 16384;
 
-// Reads a whole file, finding it whatever the case of its name; false if it is missing, unreadable or larger than kMaxImageFileBytes.
+// Reads a whole file, finding it whatever the case of its name; false if it is missing, unreadable
+// or larger than kMaxImageFileBytes.
 bool FwReadImageFile(const std::string& path, std::vector<uint8_t>& bytes);
 constexpr size_t kMaxImageFileBytes = 256u << 20;
 

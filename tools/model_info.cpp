@@ -12,9 +12,9 @@
 
 #include "assets/FwGLTFModel.h"
 #include "assets/FwModel.h"
-#include "platform/FwPath.h"
 #include "game/player/RayCast.h"
 #include "graphics/FwImage.h"
+#include "platform/FwPath.h"
 #include "tools/ToolCommand.h"
 #include "tools/ToolJson.h"
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/FwWindow.h"
 #include "graphics/gl/FwGlContext.h"
 #include "graphics/gl/FwGlDevice.h"
 #include "graphics/gl/FwGlSwapChain.h"
+#include "platform/FwWindow.h"
 
 namespace fw {
 

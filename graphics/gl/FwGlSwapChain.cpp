@@ -1,7 +1,7 @@
 #include "graphics/gl/FwGlSwapChain.h"
 
-#include "platform/FwWindow.h"
 #include "graphics/gl/FwGlTexture.h"
+#include "platform/FwWindow.h"
 
 namespace fw {
 

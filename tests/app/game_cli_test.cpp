@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <stb_image.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/FwWindow.h"
 #include "assets/FwModel.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
+#include "platform/FwWindow.h"
 #include "tests/assets/GltfFixture.h"
 
 using namespace fw;

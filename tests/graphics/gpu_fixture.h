@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/FwWindow.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
+#include "platform/FwWindow.h"
 
 namespace fw::test {
 

@@ -18,10 +18,10 @@
 
 #include "assets/FwGLTFModel.h"
 #include "assets/FwModel.h"
-#include "platform/FwPath.h"
 #include "game/player/RayCast.h"
 #include "game/stage/C_LevelReader.h"
 #include "graphics/FwImage.h"
+#include "platform/FwPath.h"
 #include "sound/FwWave.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "assets/FwModel.h"
-#include "platform/FwPath.h"
 #include "game/player/C_RayCaster.h"
 #include "game/player/RayCast.h"
 #include "game/stage/C_LevelReader.h"
+#include "platform/FwPath.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <map>
 #include <memory>
 
-#include "platform/FwWindow.h"
 #include "assets/FwModel.h"
 #include "game/player/RayCast.h"
 #include "game/scenes/C_SceneLight.h"
 #include "game/stage/C_LevelReader.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
+#include "platform/FwWindow.h"
 
 namespace tools {
 
