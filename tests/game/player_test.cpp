@@ -14,6 +14,7 @@
 #include "platform/FwInput.h"
 #include "sound/FwSoundInstance.h"
 #include "sound/FwSoundManager.h"
+#include "tests/MatrixExpect.h"
 #include "tests/game/GameData.h"
 #include "tests/game/TestModels.h"
 
@@ -76,13 +77,6 @@ protected:
     float cameraYaw = 0;
     std::unique_ptr<C_Player> player = std::make_unique<C_Player>(float3{0, 0.5f, 0});
 };
-
-void ExpectNear(float3 actual, float3 expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 float YawOf(const float4x4& m) { return YawOfDirection(m[2][0], m[2][2]); }
 
