@@ -30,7 +30,9 @@ void FwSoundInstance::Play3D(float3 position, bool loop, bool keepPlaying)
 
 void FwSoundInstance::Register(bool keepPlaying)
 {
-    if (keepPlaying) GetSoundManager()->KeepPlaying(shared_from_this());
+    FwSoundManager* manager = GetSoundManager();
+    if (m_effect) manager->NoteStarted(m_effect->Path());
+    if (keepPlaying) manager->KeepPlaying(shared_from_this());
 }
 
 void FwSoundInstance::Stop()
