@@ -41,6 +41,11 @@ bool C_Application::Init(int width, int height)
 int C_Application::Run()
 {
     if (!Init(1280, 720)) return 1;
+    if (!m_options.tracePath.empty() && !m_trace.Open(m_options.tracePath)) {
+        std::fprintf(stderr, "breeze-rig: %s: cannot write the trace\n",
+                     m_options.tracePath.c_str());
+        return 1;
+    }
     FwFramePacer pacer(*m_clock, m_targetFps);
     pacer.StartMeasuring();
     GetGameSystem()->m_sceneManager.SetNextScene(new C_TitleScene());
@@ -52,11 +57,13 @@ int C_Application::Run()
         GetSoundManager()->Update();
         GetGameSystem()->m_sceneManager.Step();
         TakeScreenshots(frame);
+        WriteTrace(frame);
         GetDirect3D()->Present();
         pacer.EndFrame(m_options.pacing);
         m_fps = pacer.Fps();
     }
     GetInput().StopRecording();
+    m_trace.Close();
     GetShaderManager()->Release();
     GetDirect3D()->Release();
     GetSoundManager()->Release();
@@ -75,6 +82,16 @@ void C_Application::TakeScreenshots(uint64_t frame)
             std::fprintf(stderr, "screenshot of frame %llu to %s failed\n",
                          static_cast<unsigned long long>(frame), shot.path.c_str());
     }
+}
+
+void C_Application::WriteTrace(uint64_t frame)
+{
+    if (!m_trace.IsOpen()) return;
+    FwTraceRecord record;
+    record.Add("frame", frame);
+    if (C_Scene* scene = GetGameSystem()->m_sceneManager.Current()) scene->WriteTrace(record);
+    record.Add("sounds", GetSoundManager()->StartedThisFrame());
+    m_trace.Write(record);
 }
 
 C_Application* GetApplication()

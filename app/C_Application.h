@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/FwRunOptions.h"
+#include "app/FwTrace.h"
 #include "platform/FwClock.h"
 #include "platform/FwWindow.h"
 
@@ -27,9 +28,11 @@ public:
 
 private:
     void TakeScreenshots(uint64_t frame);
+    void WriteTrace(uint64_t frame);
 
     FwRunOptions m_options;
     FwClock* m_clock = &GetSystemClock();
+    FwTraceFile m_trace;
 };
 
 C_Application* GetApplication();

@@ -2,6 +2,8 @@
 
 namespace fw {
 
+class FwTraceRecord;
+
 // A screen of the game. Frame is the fixed per-frame routine; scenes override
 // the other four.
 class C_Scene {
@@ -11,6 +13,8 @@ public:
     virtual void Draw() {}
     virtual void PrepareCamera() {}
     virtual void Frame();
+    // Adds the scene's own keys to the frame's trace line.
+    virtual void WriteTrace(FwTraceRecord&) const {}
 };
 
 }  // namespace fw

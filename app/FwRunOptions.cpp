@@ -1,6 +1,8 @@
 #include "app/FwRunOptions.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 namespace fw {
 
@@ -16,7 +18,8 @@ bool ParseCount(const std::string& text, int64_t& out)
 const char* RunOptionsUsage()
 {
     return "usage: breeze-rig [--headless] [--frames N] [--no-pacing] [--input FILE]\n"
-           "                  [--record FILE] [--screenshot N:FILE.png]...\n";
+           "                  [--record FILE] [--screenshot N:FILE.png]... [--data DIR]\n"
+           "                  [--trace FILE]\n";
 }
 
 bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error)
@@ -46,6 +49,10 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
             if (!value(options.inputPath)) return false;
         } else if (arg == "--record") {
             if (!value(options.recordPath)) return false;
+        } else if (arg == "--data") {
+            if (!value(options.dataFolder)) return false;
+        } else if (arg == "--trace") {
+            if (!value(options.tracePath)) return false;
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             auto colon = v.find(':');
@@ -60,6 +67,11 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
             error = "unknown option '" + arg + "'";
             return false;
         }
+    }
+    std::error_code ec;
+    if (!options.dataFolder.empty() && !std::filesystem::is_directory(options.dataFolder, ec)) {
+        error = "--data: no folder '" + options.dataFolder + "'";
+        return false;
     }
     if (!options.inputPath.empty() && !options.recordPath.empty()) {
         error = "--input and --record cannot be used together";

@@ -18,6 +18,8 @@ struct FwRunOptions {
     int64_t frames = -1;  // -1: until the window closes
     std::string inputPath;
     std::string recordPath;
+    std::string dataFolder;  // read the game's files from here instead of ./Data
+    std::string tracePath;   // one JSON line per frame
     std::vector<FwScreenshot> screenshots;
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/C_Application.h"
 #include "platform/FwInput.h"
+#include "platform/FwPath.h"
 
 int main(int argc, char** argv)
 {
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "breeze-rig: %s\n%s", error.c_str(), fw::RunOptionsUsage());
         return 2;
     }
+    if (!options.dataFolder.empty()) fw::FwDataFolder() = options.dataFolder;
     if (!options.inputPath.empty()) {
         std::vector<fw::FwInputEvent> events;
         if (!fw::LoadInputScript(options.inputPath, events, error)) {

@@ -154,7 +154,8 @@ void FwInput::OnFocusChanged(bool focused)
 {
     m_focused = focused;
     // Without focus the pointer goes back to the desktop; it is captured again on return.
-    if (m_captured && !m_scripted) SDL_SetRelativeMouseMode(focused ? SDL_TRUE : SDL_FALSE);
+    if (m_captured && !m_scripted && SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_SetRelativeMouseMode(focused ? SDL_TRUE : SDL_FALSE);
 }
 
 void FwInput::EndPump()

@@ -60,11 +60,31 @@ inline bool FindEntry(const std::string& folder, std::string_view name, std::str
 
 }  // namespace path_detail
 
+// The folder the game's "Data/..." paths are read from; empty means ./Data. Set once at
+// start-up (--data), before anything is loaded.
+inline std::string& FwDataFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+// "Data/x" becomes "<data folder>/x" when a data folder is set; other paths stay as written.
+inline std::string FwMapDataPath(const std::string& path)
+{
+    const std::string& folder = FwDataFolder();
+    if (folder.empty()) return path;
+    if (path == "Data") return folder;
+    if (path.compare(0, 5, "Data/") != 0) return path;
+    return path_detail::Join(folder, std::string_view(path).substr(5));
+}
+
 // The path as written when it exists; otherwise the existing path that matches it
 // component by component without regard to case; otherwise the path unchanged.
-inline std::string FwResolvePath(const std::string& path)
+// The game's own "Data/..." paths are first moved to the data folder.
+inline std::string FwResolvePath(const std::string& asked)
 {
     using namespace path_detail;
+    const std::string path = FwMapDataPath(asked);
     if (path.empty() || Exists(path)) return path;
     std::string resolved = path.front() == '/' ? "/" : "";
     size_t start = resolved.size();

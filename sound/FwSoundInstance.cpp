@@ -30,7 +30,9 @@ void FwSoundInstance::Play3D(float3 position, bool loop, bool keepPlaying)
 
 void FwSoundInstance::Register(bool keepPlaying)
 {
-    if (keepPlaying) GetSoundManager()->KeepPlaying(shared_from_this());
+    FwSoundManager* manager = GetSoundManager();
+    if (m_effect) manager->NoteStarted(m_effect->Path());
+    if (keepPlaying) manager->KeepPlaying(shared_from_this());
 }
 
 void FwSoundInstance::Stop()
@@ -45,7 +47,9 @@ void FwSoundInstance::Pause()
 
 void FwSoundInstance::SetVolume(float volume)
 {
-    if (m_instance) m_instance->SetGain(volume);
+    if (!m_instance) return;
+    m_volume = volume;
+    m_instance->SetGain(volume);
 }
 
 void FwSoundInstance::SetCurveDistanceScaler(float scale)

@@ -16,6 +16,7 @@ bool FwSoundManager::Init(const FwAudioEngineDesc& desc)
 
 void FwSoundManager::Update()
 {
+    m_started.clear();
     if (!m_engine) return;
     // A lost device is not recovered; the game goes on silent.
     m_engine->Update();

@@ -4,6 +4,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "sound/FwAudioEngine.h"
 #include "sound/FwAudioListener.h"
@@ -24,6 +26,9 @@ public:
     bool Init(const FwAudioEngineDesc& desc = {});
     void Update();
     void KeepPlaying(std::shared_ptr<FwSoundInstance> instance);
+    // The files of the sounds started since the last Update, in order (for the trace).
+    void NoteStarted(const std::string& path) { m_started.push_back(path); }
+    const std::vector<std::string>& StartedThisFrame() const { return m_started; }
     // Safe to repeat.
     void Release();
 
@@ -31,6 +36,9 @@ public:
     std::shared_ptr<FwAudioEngine> m_engine;
     FwAudioListener m_listener;
     std::map<FwSoundInstance*, std::shared_ptr<FwSoundInstance>> m_playingInstances;
+
+private:
+    std::vector<std::string> m_started;
 };
 
 FwSoundManager* GetSoundManager();

@@ -29,14 +29,17 @@ TEST(RunOptions, AutomationOptions)
 {
     FwRunOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"--headless", "--frames", "120", "--no-pacing", "--input", "in.txt",
-                       "--screenshot", "5:/tmp/a.png", "--screenshot", "9:b:c.png"},
-                      options, error))
+    ASSERT_TRUE(
+        Parse({"--headless", "--frames", "120", "--no-pacing", "--input", "in.txt", "--screenshot",
+               "5:/tmp/a.png", "--screenshot", "9:b:c.png", "--data", "/tmp", "--trace", "t.jsonl"},
+              options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_FALSE(options.pacing);
     EXPECT_EQ(options.frames, 120);
     EXPECT_EQ(options.inputPath, "in.txt");
+    EXPECT_EQ(options.dataFolder, "/tmp");
+    EXPECT_EQ(options.tracePath, "t.jsonl");
     ASSERT_EQ(options.screenshots.size(), 2u);
     EXPECT_EQ(options.screenshots[0].frame, 5u);
     EXPECT_EQ(options.screenshots[0].path, "/tmp/a.png");
@@ -56,6 +59,7 @@ TEST(RunOptions, BadOptionsAreRefused)
         {{"--screenshot", "5"}, "--screenshot needs FRAME:FILE.png, not '5'"},
         {{"--screenshot", "x:a.png"}, "--screenshot needs FRAME:FILE.png, not 'x:a.png'"},
         {{"--input", "a", "--record", "b"}, "--input and --record cannot be used together"},
+        {{"--data", "/no/such/folder"}, "--data: no folder '/no/such/folder'"},
     };
     for (const Case& c : cases) {
         FwRunOptions options;

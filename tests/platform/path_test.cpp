@@ -46,3 +46,23 @@ TEST(Path, ResolvesRelativePathsFromTheWorkingFolder)
     EXPECT_EQ(FwResolvePath("./LEVELS/levellist.TXT"), "./Levels/LevelList.txt");
     std::filesystem::current_path(old);
 }
+
+TEST(Path, AnotherDataFolderStandsInForData)
+{
+    fixture::TempDir dir;
+    fixture::WriteFile(dir / "mine/Levels/LevelList.txt", std::string("1"));
+    fw::FwDataFolder() = dir / "mine";
+    struct {
+        std::string asked, found;
+    } cases[] = {
+        {"Data/Levels/LevelList.txt", dir / "mine/Levels/LevelList.txt"},
+        {"Data/levels/levellist.txt", dir / "mine/Levels/LevelList.txt"},
+        {"Data", dir / "mine"},
+        // Only the game's own Data/ prefix moves.
+        {"DataX/a.txt", "DataX/a.txt"},
+        {"out/Data/a.txt", "out/Data/a.txt"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FwResolvePath(c.asked), c.found) << c.asked;
+    fw::FwDataFolder().clear();
+    EXPECT_EQ(FwResolvePath("Data/Levels/LevelList.txt"), "Data/Levels/LevelList.txt");
+}

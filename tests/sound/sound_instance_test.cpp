@@ -223,3 +223,24 @@ TEST_F(SoundFilesTest, WithoutEngineNothingLoadsAndNothingIsMade)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SoundInstanceTest, StartedSoundsAreListedUntilTheNextUpdate)
+{
+    const std::string a = WriteLevel("a.wav", 0.5f, 100), b = WriteLevel("b.wav", 0.5f, 100);
+    auto effectA = LoadEffect(a), effectB = LoadEffect(b);
+    auto first = effectA->CreateInstance(false), second = effectB->CreateInstance(true);
+    ASSERT_TRUE(first && second);
+    fw::FwSoundManager* manager = fw::GetSoundManager();
+    manager->Update();
+    first->SetVolume(0.2f);  // changing a voice starts nothing
+    first->Play(false, true);
+    second->Play3D({1, 0, 0}, true, true);
+    first->Play(false, false);
+    EXPECT_EQ(manager->StartedThisFrame(), (std::vector<std::string>{a, b, a}));
+    manager->Update();
+    EXPECT_TRUE(manager->StartedThisFrame().empty());
+}
+
+}  // namespace

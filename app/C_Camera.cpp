@@ -1,0 +1,83 @@
+#include "app/C_Camera.h"
+
+#include "game/player/RayCast.h"
+#include "graphics/FwDirect3D.h"
+#include "graphics/FwShaderManager.h"
+#include "platform/FwInput.h"
+
+namespace fw {
+
+namespace {
+
+constexpr float kFovY = 60.0f;
+constexpr float kAspect = 1.7777778f;
+constexpr float kNear = 0.01f, kFar = 1500.0f;
+
+}  // namespace
+
+C_Camera::C_Camera() { GetInput().SetPointerCaptured(true); }
+
+C_Camera::~C_Camera() { GetInput().SetPointerCaptured(false); }
+
+void C_Camera::MouseLook()
+{
+    const FwInput& input = GetInput();
+    // Motion made while the target is pinned is dropped, not saved for later.
+    if (input.HasFocus() && m_followTarget) {
+        m_yaw += static_cast<float>(input.MouseDx()) * kSensitivity;
+        m_pitch += static_cast<float>(input.MouseDy()) * kSensitivity;
+        if (m_pitch < kPitchMin)
+            m_pitch = kPitchMin;
+        else if (m_pitch > kPitchMax)
+            m_pitch = kPitchMax;
+    }
+    m_orbitEye = true;
+    m_followTarget = true;
+}
+
+void C_Camera::SetEye(float3 eye)
+{
+    m_eye = eye;
+    m_orbitEye = false;
+}
+
+void C_Camera::SetTarget(float3 target)
+{
+    m_target = target;
+    m_followTarget = false;
+}
+
+void C_Camera::Apply(const float4x4& playerWorld, const FwModel& stageModel,
+                     const float4x4& stageWorld)
+{
+    FwDirect3D* d3d = GetDirect3D();
+    if (d3d->m_context) {
+        const float blue[4] = {0, 0, 1, 1};
+        d3d->ClearRenderTarget(blue);
+        d3d->ClearDepthStencil(1.0f, 0);
+    }
+    const float4x4 rotation =
+        float4x4::RotationX(m_pitch * kDegToRad) * float4x4::RotationY(m_yaw * kDegToRad);
+    const float3 p = playerWorld.Translation();
+    const float3 head{p.x, p.y + kAimHeight, p.z};
+    if (m_orbitEye) {
+        m_eye = p + TransformPoint({0, 0, -kOrbitRadius}, rotation);
+        m_eye.y += kAimHeight;
+        const float3 dir = Normalize(m_eye - head);
+        // Keep the stage out from between the rig and the eye.
+        float d = 0;
+        if (RayDistanceToModel(stageModel, stageWorld, head, dir, d) && d <= kOrbitRadius)
+            m_eye = head + dir * (d - kMargin);
+    }
+    m_up = {0, 1, 0};
+    if (m_followTarget) m_target = head;
+
+    FwShaderManager* shaders = GetShaderManager();
+    const float4x4 view = float4x4::LookAtLH(m_eye, m_target, m_up);
+    shaders->SetView(view);
+    shaders->SetCameraPosition(Inverse(view).Translation());
+    shaders->SetProjection(float4x4::PerspectiveFovLH(kFovY * kDegToRad, kAspect, kNear, kFar));
+    shaders->WriteCamera();
+}
+
+}  // namespace fw
