@@ -1,11 +1,12 @@
 #pragma once
-// Placed objects load their models and sounds from the caches by fixed paths. The caches
-// keep every result for the whole process, so each test starts where Data/ is built and
-// with a silent engine that renders only when asked, before the first object loads.
+// Placed objects load their models and sounds from the caches by fixed paths. Each test
+// starts where Data/ is built, on a fresh silent engine that renders only when asked, with
+// empty caches, so every object loads its content against this test's engine.
 
 #include <gtest/gtest.h>
 
 #include "GameData.h"
+#include "assets/FwGameSystem.h"
 #include "sound/FwSoundInstance.h"
 #include "sound/FwSoundManager.h"
 
@@ -15,14 +16,14 @@ class StageObjectTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        FwSoundManager* sound = GetSoundManager();
-        if (!sound->m_engine) {
-            ASSERT_TRUE(sound->Init({FwAudioOutput::Loopback, 48000, 1}));
-        }
-        sound->m_listener = {};
-        // One-shots of earlier tests never finish on an engine nobody renders.
-        for (auto& [raw, instance] : sound->m_playingInstances) instance->Stop();
-        sound->Update();
+        ASSERT_TRUE(GetSoundManager()->Init({FwAudioOutput::Loopback, 48000, 1}));
+        GetGameSystem()->ClearCaches();
+    }
+    // Objects the fixture holds must be gone by now: the caches own their models.
+    void TearDown() override
+    {
+        GetGameSystem()->ClearCaches();
+        GetSoundManager()->Release();
     }
 
     static bool Playing(const std::shared_ptr<FwSoundInstance>& instance)

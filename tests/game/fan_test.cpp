@@ -259,29 +259,21 @@ TEST_F(FanTest, DrawsOnlySegmentsThatCanShowAndPutsTheShaderBack)
 TEST_F(FanTest, HumStartsAtOnceAndFollowsTheSwitch)
 {
     auto fan = std::make_unique<C_Fan>(float3{0, 0, 0}, 3, 0, 0);
-    if (!fan->FanSound()) GTEST_SKIP() << "no sound in Data/";
-    EXPECT_TRUE(Playing(fan->FanSound()));
-    // The listener sits on the fan, inside the curve's full gain. The mixer glides to a
-    // new gain, so the first block after a change is skipped.
-    auto level = [] {
-        std::vector<float> samples(4800);
-        float peak = 0;
-        for (int block = 0; block < 2; ++block) {
-            EXPECT_TRUE(GetSoundManager()->m_engine->Render(samples.data(), 4800));
-            peak = 0;
-            for (float s : samples) peak = std::max(peak, std::abs(s));
-        }
-        return peak;
-    };
-    const Player away = PlayerAt(*fan, 0, 50, 0);
-    EXPECT_GT(level(), 0.01f);
-    UpdateSwitched(*fan, away, false);
-    EXPECT_EQ(level(), 0.0f);
-    EXPECT_TRUE(Playing(fan->FanSound()));
-    UpdateSwitched(*fan, away, true);
-    EXPECT_GT(level(), 0.01f);
-
     const std::shared_ptr<FwSoundInstance> hum = fan->FanSound();
+    ASSERT_TRUE(hum) << "no hum in Data/";
+    EXPECT_TRUE(hum->Is3D());
+    EXPECT_TRUE(Playing(hum));
+    EXPECT_EQ(hum->Volume(), 1.0f);
+    const Player away = PlayerAt(*fan, 0, 50, 0);
+    // Off: silent at once but still running, so it resumes where the loop is.
+    UpdateSwitched(*fan, away, false);
+    EXPECT_EQ(hum->Volume(), 0.0f);
+    EXPECT_TRUE(Playing(hum));
+    UpdateSwitched(*fan, away, true);
+    EXPECT_EQ(hum->Volume(), 1.0f);
+    fan->UpdateTitle();
+    EXPECT_EQ(hum->Volume(), 3.0f);
+
     fan.reset();
     EXPECT_FALSE(Playing(hum));
 }

@@ -13,6 +13,11 @@ namespace {
 // collisions make it do, or steps off it.
 class SwitchTest : public test::StageObjectTest {
 protected:
+    void TearDown() override
+    {
+        sw.reset();
+        StageObjectTest::TearDown();
+    }
     void Place(float3 position, bool on)
     {
         sw = std::make_unique<C_Switch>(position, on);
