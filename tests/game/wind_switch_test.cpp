@@ -198,6 +198,15 @@ TEST_F(WindSwitchTest, TheArrowTurnsFiveDegreesPerUpdateTheShortWay)
     EXPECT_EQ(windSwitch.PointerWorld()[3][2], -2.0f);
 }
 
+TEST_F(WindSwitchTest, OnItsFirstUpdateTheArrowTurnsToDirectionThreeWhateverTheWind)
+{
+    wind.SetDirection(1);
+    Leave(windSwitch, 1);
+    EXPECT_NEAR(YawOf(windSwitch.PointerWorld()), 5, 1e-3f);
+    Leave(windSwitch, 1);
+    EXPECT_NEAR(YawOf(windSwitch.PointerWorld()), 0, 1e-3f);
+}
+
 TEST_F(WindSwitchTest, TwoWindSwitchesShareOneWind)
 {
     C_WindSwitch other({-30, 0, 0});
