@@ -39,6 +39,13 @@ std::shared_ptr<FwSoundEffect> FwGameSystem::GetSoundEffect(const std::string& p
     return effect;
 }
 
+void FwGameSystem::ClearCaches()
+{
+    m_soundEffects.clear();
+    m_textures.clear();
+    m_models.clear();
+}
+
 FwGameSystem* GetGameSystem()
 {
     static FwGameSystem system;

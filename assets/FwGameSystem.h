@@ -27,6 +27,9 @@ public:
     FwModel* GetModel(const std::string& path);
     FwTexture* GetTexture(const std::string& path);
     std::shared_ptr<FwSoundEffect> GetSoundEffect(const std::string& path);
+    // Forgets every cached file, so the next request loads it again (tests that change
+    // the folder Data/ is read from, or start the sound engine, use it).
+    void ClearCaches();
 
     C_SceneManager m_sceneManager;
     // Set while Space is held across a scene change, so one press is not read twice.

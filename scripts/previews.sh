@@ -45,6 +45,10 @@ shot pointer_light   $M/Switch/Pointer/PointerProjectLight.gltf --additive --eye
 shot sky             --sky --eye 0 0 0 --target 0 0.3 1
 shot title_map       $M/Map/TitleMap.gltf --fan 3 -1 -40 35 180 --eye 0 0 -45 --target 0 0 0
 
+# The rig as it draws itself, standing on the first stage.
+"$tool" rig-preview --out "$out/rig_kite_closed.png" >/dev/null
+"$tool" rig-preview --kite --out "$out/rig_kite_open.png" >/dev/null
+
 levels=$(grep -c . Data/Levels/LevelList.txt || true)
 for n in $(seq 1 "$levels"); do
     read -r sx sy sz < "Data/Levels/Level$n/PlayerPos.txt"

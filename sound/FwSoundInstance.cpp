@@ -45,7 +45,9 @@ void FwSoundInstance::Pause()
 
 void FwSoundInstance::SetVolume(float volume)
 {
-    if (m_instance) m_instance->SetGain(volume);
+    if (!m_instance) return;
+    m_volume = volume;
+    m_instance->SetGain(volume);
 }
 
 void FwSoundInstance::SetCurveDistanceScaler(float scale)

@@ -33,6 +33,8 @@ public:
     void Apply3D();
     FwSoundState GetState() const;
 
+    // The volume last asked for (1 until set).
+    float Volume() const { return m_volume; }
     bool HasVoice() const { return m_instance != nullptr; }
     bool Is3D() const { return m_is3D; }
     const FwAudioEmitter& Emitter() const { return m_emitter; }
@@ -44,6 +46,7 @@ private:
     std::shared_ptr<FwSoundEffect> m_effect;
     FwAudioEmitter m_emitter;
     bool m_is3D = false;
+    float m_volume = 1.0f;
 };
 
 }  // namespace fw

@@ -24,9 +24,8 @@ inline const std::string& GameDataRoot()
         if (std::system(command.c_str()) != 0) ADD_FAILURE() << "cannot build Data/";
         std::atexit([] {
             std::error_code ec;
-            std::filesystem::remove_all(std::string(BREEZE_BINARY_DIR) + "/game-data/" +
-                                            std::to_string(::getpid()),
-                                        ec);
+            std::filesystem::remove_all(
+                std::string(BREEZE_BINARY_DIR) + "/game-data/" + std::to_string(::getpid()), ec);
         });
         return dir;
     }();

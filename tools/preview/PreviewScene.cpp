@@ -151,7 +151,8 @@ bool PreviewScene::Init(std::string& error)
 }
 
 bool PreviewScene::Render(const std::vector<PreviewItem>& items, const PreviewCamera& camera,
-                          const std::string& outPng, std::string& error)
+                          const std::string& outPng, std::string& error,
+                          const std::function<void()>& drawMore)
 {
     fw::FwDirect3D* d3d = fw::GetDirect3D();
     fw::FwShaderManager* shaders = fw::GetShaderManager();
@@ -172,6 +173,7 @@ bool PreviewScene::Render(const std::vector<PreviewItem>& items, const PreviewCa
     const float zero[4] = {0, 0, 0, 0};
     for (int pass = 0; pass < 2; ++pass) {
         bool glowing = pass == 1;
+        if (glowing && drawMore) drawMore();
         if (glowing) {
             d3d->m_context->SetBlendState(add, zero, 0xFFFFFFFFu);
             d3d->m_context->SetDepthStencilState(noWrite, 0);

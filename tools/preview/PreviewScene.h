@@ -2,6 +2,7 @@
 // Headless rendering of models with the game's model shader and scene light,
 // over the title's grey background, for looking at content without playing.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,11 @@ class PreviewScene {
 public:
     // Opens an offscreen 1280 x 720 window with the game's device and shaders.
     bool Init(std::string& error);
-    // Draws opaque items first, then the glowing ones, and writes a PNG.
+    // Draws opaque items first, then drawMore (objects that draw themselves), then the
+    // glowing items, and writes a PNG.
     bool Render(const std::vector<PreviewItem>& items, const PreviewCamera& camera,
-                const std::string& outPng, std::string& error);
+                const std::string& outPng, std::string& error,
+                const std::function<void()>& drawMore = {});
 };
 
 }  // namespace tools

@@ -1,0 +1,346 @@
+#include "game/player/C_Player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "assets/FwGameSystem.h"
+#include "game/player/RayCast.h"
+#include "graphics/FwDirect3D.h"
+#include "graphics/FwShaderManager.h"
+#include "platform/FwInput.h"
+#include "sound/FwSoundEffect.h"
+#include "sound/FwSoundInstance.h"
+
+namespace fw {
+
+namespace {
+
+constexpr float kJumpSpeed = 1.15f;
+constexpr double kFallStep = 0.075, kFallLimit = -1.3;
+constexpr double kGlideStep = 0.01, kGlideLimit = -0.2;
+constexpr double kAirborneSpeed = -0.16;
+constexpr float kMoveSpeed = 0.3f;
+constexpr float kTurnStep = 20.0f, kTurnStepFrom = 10.0f;
+constexpr float kRollStep = 20.0f;
+constexpr float kBoltStep = 0.1f, kBoltTop = 0.7f;
+constexpr float kKiteStep = 0.13f, kKiteClosed = 0.1f;
+constexpr float kSailStep = 0.09f, kSailRest = 0.1f;
+constexpr float kSailBase = 2.1f, kRollerHeight = 0.5f;
+constexpr float kRollerVolume = 0.015f, kWindRidingVolume = 0.15f;
+
+std::shared_ptr<FwSoundInstance> MakeInstance(const std::shared_ptr<FwSoundEffect>& effect,
+                                              bool use3D)
+{
+    return effect ? effect->CreateInstance(use3D) : nullptr;
+}
+
+void SetVolume(const std::shared_ptr<FwSoundInstance>& sound, float volume)
+{
+    if (sound) sound->SetVolume(volume);
+}
+
+// Playing once restarts the sound from its beginning.
+void PlayOnce(const std::shared_ptr<FwSoundInstance>& sound)
+{
+    if (sound) sound->Play(false, true);
+}
+
+// arccos of the unit vector's z in degrees, negative towards -x.
+float YawOfUnit(float3 n)
+{
+    const float yaw = std::acos(std::clamp(n.z, -1.0f, 1.0f)) * kRadToDeg;
+    return n.x < 0 ? -yaw : yaw;
+}
+
+float3 Row(const float4x4& m, int row) { return {m[row][0], m[row][1], m[row][2]}; }
+
+}  // namespace
+
+C_Player::C_Player(float3 startPosition) : position(startPosition)
+{
+    FwGameSystem* system = GetGameSystem();
+    hitBoxModel = system->GetModel("Data/Model/Player/PlayerHitBox/PlayerHitBox.gltf");
+    ballModel = system->GetModel("Data/Model/Player/PlayerBall/PlayerBall.gltf");
+    boltModel = system->GetModel("Data/Model/Player/PlayerBolt/PlayerBolt.gltf");
+    kitePoleModel = system->GetModel("Data/Model/Player/PlayerKite/Pole/PlayerKitePole.gltf");
+    rollerModel = system->GetModel("Data/Model/Player/PlayerRoller/Roller.gltf");
+    kiteSailModel =
+        system->GetModel("Data/Model/Player/PlayerKite/Stretch/PlayerKiteStretched.gltf");
+    weathercockModel = system->GetModel("Data/Model/Player/PlayerWeathercock/Weathercock.gltf");
+    limitBarTexture = system->GetTexture("Data/Texture/Image/LimitBar.png");
+
+    kiteEffect = system->GetSoundEffect("Data/Sound/Kite/KiteSound.wav");
+    sounds.kite = MakeInstance(kiteEffect, true);
+    if (sounds.kite) sounds.kite->SetCurveDistanceScaler(5.0f);
+
+    landingEffect = system->GetSoundEffect("Data/Sound/Player/JumpingSound.wav");
+    sounds.landing = MakeInstance(landingEffect, false);
+    SetVolume(sounds.landing, 0.2f);
+
+    jumpEffect = system->GetSoundEffect("Data/Sound/Player/JumpingSound.wav");
+    sounds.jump = MakeInstance(jumpEffect, false);
+    SetVolume(sounds.jump, 0.3f);
+
+    // The two loops run for the player's whole life; only their volume changes.
+    rollerEffect = system->GetSoundEffect("Data/Sound/Player/RollerSound.wav");
+    sounds.roller = MakeInstance(rollerEffect, false);
+    SetVolume(sounds.roller, 0);
+    if (sounds.roller) sounds.roller->Play(true, true);
+
+    windRidingEffect = system->GetSoundEffect("Data/Sound/Player/WindRidingSound.wav");
+    sounds.windRiding = MakeInstance(windRidingEffect, false);
+    SetVolume(sounds.windRiding, 0);
+    if (sounds.windRiding) sounds.windRiding->Play(true, true);
+
+    boostEffect = system->GetSoundEffect("Data/Sound/Player/BoostSound.wav");
+    sounds.boost = MakeInstance(boostEffect, false);
+    SetVolume(sounds.boost, 0.5f);
+}
+
+C_Player::~C_Player()
+{
+    // The sound manager keeps looping instances alive until they stop, so the loops
+    // would outlive the player; one-shots may finish on their own.
+    if (sounds.roller) sounds.roller->Stop();
+    if (sounds.windRiding) sounds.windRiding->Stop();
+}
+
+void C_Player::FanPush(float3 push)
+{
+    blownByFan = false;
+    if (position + push == position) return;
+    if (kiteOpen) {
+        position += push;
+        verticalSpeed = 0;
+        blownByFan = true;
+        if (position.y > position.y + push.y) sailStretch -= 0.25f;
+    }
+    TurnTowardsYaw(weathercockRotation, YawOfUnit(Normalize(push)), 10.0f);
+}
+
+void C_Player::ApplyWind(float3 wind, bool fanBlowing)
+{
+    windPrevious = windNow;
+    windNow = wind;
+    if (!weathercockSpinning) {
+        const float target = YawOfUnit(Normalize(wind));
+        if (!(windPrevious == windNow)) weathercockSpinning = true;
+        TurnTowardsYaw(weathercockRotation, target, 3.0f);
+    } else {
+        // The spin starts fast and slows down: 13 degrees a frame falling to 3.
+        const int step = spinCounter * 10 / 60 + 3;
+        weathercockRotation =
+            weathercockRotation * float4x4::RotationY(static_cast<float>(step) * kDegToRad);
+        if (--spinCounter <= 0) {
+            weathercockSpinning = false;
+            spinCounter = 60;
+        }
+    }
+    if (!(position + wind == position) && kiteOpen) {
+        // A fan's column carries the rig on its own; the stage wind only steers it then.
+        if (!fanBlowing && !blownByFan) position += wind;
+        heading += wind;
+        movedThisFrame = true;
+    }
+    SetVolume(sounds.windRiding, 0);
+    if ((fanBlowing || blownByFan) && kiteOpen) SetVolume(sounds.windRiding, kWindRidingVolume);
+}
+
+void C_Player::ApplyWallPush(float3 push)
+{
+    if (movedThisFrame) position += push;
+}
+
+void C_Player::GroundContact(float h)
+{
+    if (h <= -0.1) return;
+    if (!grounded) PlayOnce(sounds.landing);
+    position.y += h;
+    verticalSpeed = 0;
+    grounded = true;
+    kiteOpen = false;
+    sailDelay = sailDelayReset;
+}
+
+void C_Player::Update(float cameraYaw)
+{
+    UpdateGauge();
+    SetVolume(sounds.roller, 0);
+    ApplyGravity();
+    world = float4x4::RotationY(yaw * kDegToRad) * float4x4::Translation(position);
+    movedThisFrame = false;
+    if (controllable) ReadKeys(cameraYaw);
+    if (movedThisFrame) Move();
+    UpdateKiteParts();
+    UpdateSail();
+    if (movedThisFrame) rollAngle += kRollStep;
+    rollerMatrix = float4x4::RotationX(rollAngle * kDegToRad) *
+                   float4x4::Translation(0, kRollerHeight, 0) * world;
+    position.y += verticalSpeed;
+}
+
+void C_Player::UpdateGauge()
+{
+    barAlpha = 0;
+    if (!grounded) return;
+    barAlpha = 1;
+    gauge = static_cast<float>(static_cast<double>(gauge) + 0.025);
+    if (sounds.boost) sounds.boost->Stop();
+    if (gauge >= 1) {
+        barAlpha = 0;
+        gauge = 1;
+    }
+}
+
+void C_Player::ApplyGravity()
+{
+    if (!kiteOpen) {
+        verticalSpeed = static_cast<float>(verticalSpeed - kFallStep);
+        if (verticalSpeed <= kFallLimit) verticalSpeed = static_cast<float>(kFallLimit);
+    } else {
+        verticalSpeed = static_cast<float>(verticalSpeed - kGlideStep);
+        if (verticalSpeed <= kGlideLimit) verticalSpeed = static_cast<float>(kGlideLimit);
+    }
+    // Standing sinks 0.075 a frame and walking off an edge 0.15 more: still on the ground.
+    if (verticalSpeed <= kAirborneSpeed) grounded = false;
+}
+
+void C_Player::ReadKeys(float cameraYaw)
+{
+    const FwInput& input = GetInput();
+    if (!input.IsKeyHeld(kKeySpace)) {
+        spaceArmed = true;
+    } else if (spaceArmed) {
+        PressSpace();
+        spaceArmed = false;
+    }
+
+    forwardFree = true;
+    strafeFree = true;
+    const float4x4 camera = float4x4::RotationY(cameraYaw * kDegToRad);
+    const float3 forward = Row(camera, 2), right = Row(camera, 0);
+    if (input.IsKeyHeld(kKeyW)) {
+        heading += forward;
+        forwardFree = false;
+        movedThisFrame = true;
+    } else if (forwardFree && input.IsKeyHeld(kKeyS)) {
+        heading -= forward;
+        forwardFree = false;
+        movedThisFrame = true;
+    }
+    if (strafeFree && input.IsKeyHeld(kKeyA)) {
+        heading -= right;
+        movedThisFrame = true;
+        strafeFree = false;
+    }
+    if (strafeFree && input.IsKeyHeld(kKeyD)) {
+        heading += right;
+        movedThisFrame = true;
+        strafeFree = false;
+    }
+}
+
+void C_Player::PressSpace()
+{
+    if (grounded) {
+        PlayOnce(sounds.jump);
+        verticalSpeed = kJumpSpeed;
+        grounded = false;
+        return;
+    }
+    if (!kiteOpen) {
+        kiteOpen = true;
+        verticalSpeed = 0;
+    } else {
+        kiteOpen = false;
+        sailDelay = sailDelayReset;
+    }
+    if (sounds.kite) sounds.kite->Play3D(world.Translation(), false, true);
+}
+
+void C_Player::Move()
+{
+    if (grounded) SetVolume(sounds.roller, kRollerVolume);
+    const float yawRadians = yaw * kDegToRad;
+    const float3 facing = Normalize({std::sin(yawRadians), 0, std::cos(yawRadians)});
+    const float3 wanted = Normalize(heading);
+    const float q = std::clamp(Dot(facing, wanted), -1.0f, 1.0f);
+    const float angle = std::acos(q) * kRadToDeg;
+    if (angle > 0) {
+        const float step = angle >= kTurnStepFrom ? kTurnStep : angle;
+        if (Normalize(Cross(facing, wanted)).y > 0.9f)
+            yaw += step;
+        else
+            yaw -= step;
+    }
+    heading = Normalize(heading);
+    position += heading * kMoveSpeed;
+}
+
+void C_Player::UpdateKiteParts()
+{
+    if (kiteOpen)
+        boltLift = std::min(boltLift + kBoltStep, kBoltTop);
+    else
+        boltLift = std::max(boltLift - kBoltStep, 0.0f);
+    boltMatrix = float4x4::Translation(0, boltLift, 0) * world;
+    weathercockMatrix = weathercockRotation * float4x4::Translation(boltMatrix.Translation());
+
+    if (kiteOpen)
+        kiteOpenScale = std::min(kiteOpenScale + kKiteStep, 1.0f);
+    else
+        kiteOpenScale = std::max(kiteOpenScale - kKiteStep, kKiteClosed);
+    kitePoleMatrix = float4x4::Scale(kiteOpenScale, 1, kiteOpenScale) * boltMatrix;
+    sailMatrix = float4x4::Scale(1, sailStretch, 1) * float4x4::Translation(0, kSailBase, 0) *
+                 kitePoleMatrix;
+}
+
+void C_Player::UpdateSail()
+{
+    sailDelay -= 1;
+    // The sail only fills once the kite has been open for a while since the last landing.
+    if (kiteOpen && sailDelay <= 0)
+        sailStretch += kSailStep;
+    else
+        sailStretch = kSailRest;
+    sailStretch = std::clamp(sailStretch, -1.0f, 1.0f);
+}
+
+void C_Player::Draw()
+{
+    FwModelShader& shader = GetShaderManager()->m_modelShader;
+    shader.SetToDevice();
+    const std::pair<const FwModel*, const float4x4*> parts[] = {
+        {ballModel, &world},
+        {rollerModel, &rollerMatrix},
+        {boltModel, &boltMatrix},
+        {weathercockModel, &weathercockMatrix},
+        {kitePoleModel, &kitePoleMatrix},
+        {kiteSailModel, &sailMatrix},
+    };
+    for (const auto& [model, matrix] : parts) {
+        shader.m_worldMatrix = *matrix;
+        shader.DrawModel(model);
+    }
+}
+
+void C_Player::DrawOverlay()
+{
+    FwDirect3D* d3d = GetDirect3D();
+    FwGpuContext* context = d3d->m_context.get();
+    if (!context) return;
+    context->SetDepthStencilState(d3d->CreateDepthStencilState(true, false), 0);
+    // A bar with no opacity cannot show; the gauge stays full in play, so this is the rule.
+    if (barAlpha > 0) {
+        FwSpriteShader& sprite = GetShaderManager()->m_spriteShader;
+        sprite.Begin(false, true);
+        sprite.SetTransform(float4x4::Scale(gauge, 1, 1) * float4x4::Translation(-40, 80, 0));
+        sprite.DrawTexture(limitBarTexture, 0, 0, 100, 100, SpriteRect{0, 0, 100, 100},
+                           float4{1, 1, 1, barAlpha}, {0, 0});
+        sprite.End();
+    }
+    context->SetDepthStencilState(d3d->CreateDepthStencilState(true, true), 0);
+}
+
+}  // namespace fw
