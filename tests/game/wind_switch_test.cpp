@@ -5,6 +5,7 @@
 
 #include "assets/FwGameSystem.h"
 #include "assets/FwModel.h"
+#include "game/player/C_Player.h"
 #include "game/player/RayCast.h"
 #include "game/stage/C_Random.h"
 #include "game/stage/C_WindManager.h"
@@ -12,6 +13,7 @@
 #include "sound/FwSoundEffect.h"
 #include "sound/FwSoundInstance.h"
 #include "sound/FwSoundManager.h"
+#include "tests/MatrixExpect.h"
 #include "tests/game/GameData.h"
 
 using namespace fw;
@@ -253,6 +255,22 @@ TEST_F(WindSwitchTest, RippleRestartsEverySeventyFramesAndTheArrowBobs)
     Leave(windSwitch, 20);  // 90: one whole bob
     EXPECT_NEAR(windSwitch.PointerWorld()[3][1], 0.0f, 1e-5f);
     EXPECT_EQ(windSwitch.BobAngle(), 360.0f);
+}
+
+TEST_F(WindSwitchTest, AGlidingPlayerIsCarriedByTheWindTheSwitchChose)
+{
+    C_Player player({0, 50, 0});
+    player.SetKiteOpen(true);
+    auto carried = [&] {
+        const float3 before = player.Position();
+        player.ApplyWind(wind.WindForce(), false);
+        return player.Position() - before;
+    };
+    test::ExpectNear(carried(), {-0.15f, 0, 0});
+    Stand(windSwitch, 7);
+    test::ExpectNear(carried(), {0, 0, 0.15f});
+    player.SetKiteOpen(false);
+    test::ExpectNear(carried(), {0, 0, 0});
 }
 
 TEST_F(WindSwitchTest, WithoutASoundEngineThePressStillWorks)
