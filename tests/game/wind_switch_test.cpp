@@ -10,11 +10,13 @@
 #include "game/stage/C_Random.h"
 #include "game/stage/C_WindManager.h"
 #include "game/stage/C_WindSwitch.h"
+#include "graphics/FwShaderManager.h"
 #include "sound/FwSoundEffect.h"
 #include "sound/FwSoundInstance.h"
 #include "sound/FwSoundManager.h"
 #include "tests/MatrixExpect.h"
 #include "tests/game/GameData.h"
+#include "tests/game/HeadlessGpu.h"
 
 using namespace fw;
 
@@ -280,4 +282,31 @@ TEST_F(WindSwitchTest, WithoutASoundEngineThePressStillWorks)
     EXPECT_FALSE(silent.ClickSound());
     for (int i = 0; i < 10; ++i) silent.Update(OnButton(silent), wind);
     EXPECT_EQ(wind.Direction(), 4);
+}
+
+TEST(WindSwitchDraw, ClosesTheGlowBracketItOpens)
+{
+    test::InGameDataFolder data;
+    test::HeadlessGpu gpu;
+    // Models cached by earlier tests were made without a device.
+    GetGameSystem()->ClearCaches();
+    {
+        C_WindSwitch windSwitch({0, 0, 0});
+        FwModelShader& shader = GetShaderManager()->m_modelShader;
+        shader.SetToDevice();
+        const uint64_t start = gpu.Draws();
+        windSwitch.Draw();
+        // Button, base, arrow, its copy and the glow: each at least one draw.
+        EXPECT_GE(gpu.Draws() - start, 5u);
+        EXPECT_EQ(shader.ObjectBlock().Data().g_LightEnable, 1);
+        const FwGpuBlendDesc blend = gpu.Context().GetBlendState()->GetDesc();
+        EXPECT_EQ(blend.destBlend, FwGpuBlend::InvSrcAlpha);
+        FwGpuDepthStencilStateRef depth;
+        uint32_t ref = 0;
+        gpu.Context().GetDepthStencilState(depth, ref);
+        ASSERT_TRUE(depth);
+        EXPECT_TRUE(depth->GetDesc().depthWrite);
+    }
+    // Nothing made on this device outlives it in the caches.
+    GetGameSystem()->ClearCaches();
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,8 +12,8 @@
 #include "game/stage/C_WindManager.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
-#include "platform/FwWindow.h"
 #include "tests/MatrixExpect.h"
+#include "tests/game/HeadlessGpu.h"
 
 using namespace fw;
 using fw::test::ExpectNear;
@@ -276,15 +275,6 @@ class WindDrawTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        static FwWindow* window = [] {
-            FwWindow::SetHeadless(true);
-            auto* w = new FwWindow;
-            if (!w->Create(1280, 720, "BREEZE RIG", "Window")) std::abort();
-            return w;
-        }();
-        std::string error;
-        ASSERT_TRUE(GetDirect3D()->Init(*window, 1280, 720, false, error)) << error;
-        GetShaderManager()->Init();
         before = GetDirect3D()->CreateBlendState(BlendMode::Copy);
         depth = GetDirect3D()->CreateDepthStencilState(true, true);
         Context().SetBlendState(before, nullptr, 0xFFFFFFFFu);
@@ -294,12 +284,10 @@ protected:
     {
         before.reset();
         depth.reset();
-        GetShaderManager()->Release();
-        GetDirect3D()->Release();
     }
 
-    FwGpuContext& Context() { return *GetDirect3D()->m_context; }
-    uint64_t Draws() { return Context().Stats().draws; }
+    FwGpuContext& Context() { return test::HeadlessGpu::Context(); }
+    uint64_t Draws() { return test::HeadlessGpu::Draws(); }
     bool AlphaBlendIsSet()
     {
         const FwGpuBlendStateRef state = Context().GetBlendState();
@@ -316,6 +304,7 @@ protected:
         return state == depth;
     }
 
+    test::HeadlessGpu gpu;
     // What the scene had set before the streaks.
     FwGpuBlendStateRef before;
     FwGpuDepthStencilStateRef depth;
