@@ -1,8 +1,140 @@
 #include "game/scenes/C_TitleScene.h"
 
+#include "app/FwTrace.h"
+#include "assets/FwGameSystem.h"
+#include "assets/FwModel.h"
+#include "game/scenes/C_GameScene.h"
+#include "game/scenes/C_SceneLight.h"
+#include "game/stage/C_Fan.h"
+#include "graphics/FwDirect3D.h"
+#include "graphics/FwShaderManager.h"
+#include "platform/FwInput.h"
+#include "sound/FwSoundEffect.h"
+#include "sound/FwSoundInstance.h"
+#include "sound/FwSoundManager.h"
+
 namespace fw {
 
-C_TitleScene::C_TitleScene() = default;
+namespace {
+
+constexpr float3 kEye{0, 0, -45}, kTarget{0, 0, 0}, kUp{0, 1, 0};
+constexpr float kFadeStep = 0.02f;
+
+}  // namespace
+
+C_TitleScene::C_TitleScene()
+{
+    light = std::make_unique<C_SceneLight>();
+    titleTexture.Load("Data/Texture/Text/Title.png", false, false, false);
+    pressSpaceTexture.Load("Data/Texture/Text/PressSpace.png", false, false, false);
+    blackTexture.Load("Data/Texture/Image/Black.png", false, false, false);
+    titleMap = std::make_unique<FwModel>();
+    titleMap->Load("Data/Model/Map/TitleMap.gltf");
+    fan = std::make_unique<C_Fan>(float3{3, -1, -40}, 0, 35.0f, 180.0f);
+    clickSoundEffect = GetGameSystem()->GetSoundEffect("Data/Sound/Switch/SwitchSound.wav");
+    clickSound = clickSoundEffect->CreateInstance(false);
+    if (clickSound) clickSound->SetVolume(1.5f);
+}
+
 C_TitleScene::~C_TitleScene() = default;
+
+void C_TitleScene::Update()
+{
+    // Space counts once per press, and not while still held from the game.
+    bool& latch = GetGameSystem()->m_spaceLatch;
+    if (!GetInput().IsKeyHeld(kKeySpace)) {
+        latch = false;
+    } else if (!latch) {
+        latch = true;
+        if (clickSound) clickSound->Play(false, true);
+        starting = true;
+    }
+    fan->UpdateTitle();
+    BlinkPrompt();
+    if (starting) {
+        fadeAlpha += kFadeStep;
+        if (fadeAlpha >= 1.0f) {
+            GetGameSystem()->m_sceneManager.SetNextScene(new C_GameScene());
+            fadeAlpha = 1.0f;
+        }
+    }
+    SetListener();
+}
+
+void C_TitleScene::BlinkPrompt()
+{
+    const float a = pressAlpha;
+    if (a <= 0.3f) pressFadingOut = false;
+    if (a >= 1.0f) {
+        pressFadingOut = true;
+        pressAlpha = static_cast<float>(a - 0.01);
+    } else if (pressFadingOut) {
+        pressAlpha = static_cast<float>(a - 0.01);
+    } else {
+        pressAlpha = static_cast<float>(a + 0.01);
+    }
+}
+
+void C_TitleScene::SetListener()
+{
+    FwAudioListener& listener = GetSoundManager()->m_listener;
+    const float4x4 viewInverse = Inverse(GetShaderManager()->CameraBlock().Data().g_mV);
+    listener.position = kEye;
+    listener.orientFront = {viewInverse[2][0], viewInverse[2][1], viewInverse[2][2]};
+    listener.orientTop = {viewInverse[1][0], viewInverse[1][1], viewInverse[1][2]};
+}
+
+void C_TitleScene::PrepareCamera()
+{
+    FwDirect3D* d3d = GetDirect3D();
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    d3d->ClearRenderTarget(grey);
+    d3d->ClearDepthStencil(1.0f, 0);
+    eye = kEye;
+    target = kTarget;
+    up = kUp;
+    FwShaderManager* shaders = GetShaderManager();
+    const float4x4 view = float4x4::LookAtLH(eye, target, up);
+    shaders->SetView(view);
+    shaders->SetCameraPosition(Inverse(view).Translation());
+    shaders->SetProjection(
+        float4x4::PerspectiveFovLH(60 * kDegToRad, 1280.0f / 720.0f, 0.01f, 1500.0f));
+    shaders->WriteCamera();
+}
+
+void C_TitleScene::Draw()
+{
+    FwShaderManager* shaders = GetShaderManager();
+    FwModelShader& model = shaders->m_modelShader;
+    model.SetToDevice();
+    model.m_worldMatrix = float4x4::Identity();
+    model.DrawModel(titleMap.get());
+    fan->Draw();
+
+    FwSpriteShader& sprite = shaders->m_spriteShader;
+    sprite.Begin(false, true);
+    spriteTransform = float4x4::Identity();
+    sprite.SetTransform(spriteTransform);
+    sprite.DrawTexture(&titleTexture, 0, 0, 1056, 145, SpriteRect{0, 0, 1056, 145},
+                       float4{1, 1, 1, 1}, {0.5f, 0.5f});
+    spriteTransform = float4x4::Translation(0, -200, 0);
+    sprite.SetTransform(spriteTransform);
+    sprite.DrawTexture(&pressSpaceTexture, 0, 0, 482, 65, SpriteRect{0, 0, 482, 65},
+                       float4{1, 1, 1, pressAlpha}, {0.5f, 0.5f});
+    // A transparent black layer cannot show; skipping it spares a full-screen blend.
+    if (fadeAlpha > 0) {
+        sprite.SetTransform(float4x4::Identity());
+        sprite.DrawTexture(&blackTexture, 0, 0, 1280, 720, SpriteRect{0, 0, 1280, 720},
+                           float4{1, 1, 1, fadeAlpha}, {0.5f, 0.5f});
+    }
+    sprite.End();
+}
+
+void C_TitleScene::WriteTrace(FwTraceRecord& record) const
+{
+    record.Add("scene", "title");
+    record.Add("fade", fadeAlpha);
+    record.Add("press", pressAlpha);
+}
 
 }  // namespace fw

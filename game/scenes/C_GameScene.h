@@ -1,0 +1,102 @@
+#pragma once
+// The scene the stages are played in. Each frame it runs the stage's objects, puts the
+// fans' and the stage wind's forces on the rig, collides the rig with the map and the
+// objects near it, moves the rig, and runs the goal, stage-clear and fall sequences.
+
+#include <memory>
+
+#include "app/C_Scene.h"
+#include "graphics/FwTexture.h"
+#include "math/FwMath.h"
+
+namespace fw {
+
+class C_Camera;
+class C_LevelList;
+class C_Player;
+class C_RayCaster;
+class C_SceneLight;
+class C_Shadow;
+class C_Skydome;
+class C_Stage;
+class C_WindManager;
+class FwSoundEffect;
+class FwSoundInstance;
+
+class C_GameScene : public C_Scene {
+public:
+    C_GameScene();
+    ~C_GameScene() override;
+
+    void Update() override;
+    void Draw() override;
+    void PrepareCamera() override;
+    void WriteTrace(FwTraceRecord& record) const override;
+
+    const C_Player& Player() const { return *player; }
+    C_Stage* Stage() const;
+    const C_Camera& Camera() const { return *camera; }
+    float Fade() const { return fade; }
+    bool GoalReached() const { return goalReached; }
+    bool StageCleared() const { return stageCleared; }
+    float ClearOffset() const { return clearOffset; }
+    bool PressShown() const { return pressShown; }
+    bool Falling() const { return falling; }
+
+    // One sound of the scene: a cached effect and this scene's own voice of it.
+    struct Sound {
+        std::shared_ptr<FwSoundEffect> effect;
+        std::shared_ptr<FwSoundInstance> instance;
+        void Load(const char* path, float volume);
+        // Stops and restarts it from the beginning.
+        void PlayOnce() const;
+    };
+
+private:
+    void StepFade();
+    void UpdateObjects(C_Stage& stage);
+    void PushPlayer(C_Stage& stage);
+    void CollideWithMap(C_Stage& stage);
+    void UpdateGoal(C_Stage& stage);
+    void CollideWithObjects(C_Stage& stage);
+    void UpdateStageClear();
+    void NextStageOrTitle();
+    void UpdateFall(C_Stage& stage);
+    void SetListener();
+    void DrawStageClear();
+    void DrawFade();
+
+    bool skipArmed = true;
+    bool windCountDirty = true;
+    FwTexture* blackTexture = nullptr;
+    float fade = 1.0f;
+    bool fadingOut = false;
+    std::unique_ptr<C_Player> player;
+    std::unique_ptr<C_LevelList> levelList;
+    std::unique_ptr<C_Skydome> skydome;
+    std::unique_ptr<C_Camera> camera;
+    std::unique_ptr<C_SceneLight> light;
+    std::unique_ptr<C_Shadow> shadow;
+    std::unique_ptr<C_RayCaster> rayCaster;
+    bool falling = false;
+    float3 fallCameraPosition;
+    float goalTimer = 0;
+    float3 goalPlayerPosition;
+    float3 goalCameraPosition;
+    bool goalReached = false;
+    bool stageCleared = false;
+    FwTexture stageClearedTexture;
+    FwTexture pressSpaceTexture;
+    float pressAlpha = 0;
+    float clearSpeed = 0;
+    float clearOffset = 720.0f;
+    bool clearFirstBounce = true;
+    bool pressShown = false;
+    bool pressFadingOut = false;
+    Sound shutterSound, goalWindSound, music, switchSound, fallSound;
+    std::unique_ptr<C_WindManager> windManager;
+    // The eye and target this frame's view was built from, for the trace.
+    float3 viewEye, viewTarget;
+};
+
+}  // namespace fw

@@ -1,0 +1,185 @@
+#include "game/stage/C_Stage.h"
+
+#include <cmath>
+
+#include "assets/FwGameSystem.h"
+#include "game/stage/C_Fan.h"
+#include "game/stage/C_LevelReader.h"
+#include "game/stage/C_Switch.h"
+#include "game/stage/C_WindSwitch.h"
+#include "graphics/FwShaderManager.h"
+#include "sound/FwSoundEffect.h"
+#include "sound/FwSoundInstance.h"
+
+namespace fw {
+
+namespace {
+
+constexpr float kTapeAlpha = 0.7f;
+constexpr float3 kGoalLightColour{3.0f, 3.0f, 1.0f};
+constexpr float kGoalLightRadius = 13.0f;
+constexpr float kGoalLightHeight = 10.0f;
+
+}  // namespace
+
+C_Stage::C_Stage(int number) : levelNumber(number)
+{
+    const C_LevelData level = ReadLevel(number);
+    for (const C_FanRecord& f : level.fans)
+        fans.push_back(std::make_unique<C_Fan>(f.position, f.length, f.yaw, f.pitch));
+    for (const C_SwitchRecord& s : level.switches)
+        switches.push_back(std::make_unique<C_Switch>(s.position, s.on));
+    for (const C_WindSwitchRecord& w : level.windSwitches)
+        windSwitches.push_back(std::make_unique<C_WindSwitch>(w.position));
+
+    FwGameSystem* system = GetGameSystem();
+    mapModel = system->GetModel(LevelMapPath(number));
+    playerStart = level.playerStart;
+    goalPosition = level.goal;
+    deathLine = level.deathLine;
+    windNo = level.windNo;
+
+    goalModel = system->GetModel("Data/Model/Goal/Goal.gltf");
+    goalFanModel = system->GetModel("Data/Model/Fan/Fan/fan.gltf");
+    goalTornadoModel = system->GetModel("Data/Model/Goal/Tornado/GoalTornado.gltf");
+    goalFanWorld = float4x4::RotationX(90 * kDegToRad) * float4x4::Translation(goalPosition);
+    goalFanWorld[3][1] -= 1.0f;
+    goalTornadoWorld = float4x4::RotationX(-90 * kDegToRad) * float4x4::Translation(goalPosition);
+    goalTapeModel = system->GetModel("Data/Model/Goal/GoalTape/goalTape.gltf");
+    tapeWorld = rippleWorld = float4x4::Translation(goalPosition);
+
+    stageTitleTexture = system->GetTexture(StageTitlePath(number));
+    stageTexture = system->GetTexture(StagePath(number));
+
+    goalSoundEffect = system->GetSoundEffect("Data/Sound/Fan/FanSound.wav");
+    goalSound = goalSoundEffect->CreateInstance(true);
+    if (goalSound) {
+        goalSound->SetCurveDistanceScaler(2.0f);
+        goalSound->Play3D(goalPosition, true, true);
+    }
+}
+
+C_Stage::~C_Stage()
+{
+    fans.clear();
+    switches.clear();
+    windSwitches.clear();
+    // The sound manager holds looping sounds until they stop.
+    if (goalSound) goalSound->Stop();
+}
+
+void C_Stage::Update()
+{
+    if (titleFadingIn) {
+        titleAlpha += 0.01f;
+        if (titleAlpha >= 1.5f) titleFadingIn = false;
+    } else {
+        titleAlpha -= 0.01f;
+    }
+
+    const float4x4 turn = float4x4::RotationY(1 * kDegToRad);
+    tapeWorld = turn * tapeWorld;
+    rippleScale += 0.01f;
+    ++rippleFrame;
+    --rippleCountdown;
+    float4x4 spread;
+    if (rippleFrame >= kRipplePeriod) {
+        rippleScale = 1.0f;
+        rippleFrame = 0;
+        rippleCountdown = kRipplePeriod;
+    } else {
+        spread = float4x4::Scale(rippleScale, 1, rippleScale);
+    }
+    rippleWorld = turn * spread * tapeWorld;
+
+    const float bob = 0.08f * std::sin(bobAngle * kDegToRad);
+    rippleWorld[3][1] += bob;
+    tapeWorld[3][1] += bob;
+    bobAngle += 2;
+
+    goalFanWorld = float4x4::RotationZ(-30 * kDegToRad) * goalFanWorld;
+    goalTornadoWorld = float4x4::RotationZ(10 * kDegToRad) * goalTornadoWorld;
+    goalTornadoUV.x += 0.04f;
+    if (goalSound) goalSound->Apply3D();
+}
+
+void C_Stage::Draw()
+{
+    FwShaderManager* shaders = GetShaderManager();
+    FwModelShader& shader = shaders->m_modelShader;
+    shader.SetToDevice();
+    shader.m_worldMatrix = float4x4::Identity();
+    shader.DrawModel(mapModel);
+    for (const auto& s : switches) s->Draw();
+    for (const auto& w : windSwitches) w->Draw();
+    DrawGoal();
+
+    shaders->ClearPointLights();
+    shaders->AddPointLight(kGoalLightColour, kGoalLightRadius,
+                           {goalPosition.x, goalPosition.y + kGoalLightHeight, goalPosition.z});
+    shaders->WriteLight();
+
+    for (const auto& f : fans) f->Draw();
+    DrawGoalColumn();
+}
+
+void C_Stage::DrawGoal()
+{
+    FwModelShader& shader = GetShaderManager()->m_modelShader;
+    shader.m_worldMatrix = float4x4::Translation(goalPosition);
+    shader.DrawModel(goalModel);
+    shader.m_worldMatrix = goalFanWorld;
+    shader.DrawModel(goalFanModel);
+    shader.SetLightEnable(0);
+    shader.m_worldMatrix = tapeWorld;
+    shader.DrawModel(goalTapeModel, kTapeAlpha);
+    shader.m_worldMatrix = rippleWorld;
+    shader.DrawModel(goalTapeModel, static_cast<float>(rippleCountdown) / kRipplePeriod);
+    shader.SetLightEnable(1);
+}
+
+void C_Stage::DrawGoalColumn()
+{
+    FwModelShader& shader = GetShaderManager()->m_modelShader;
+    shader.SetUVOffset(goalTornadoUV);
+    glow.Begin();
+    for (int i = 0; i < kGoalSegments; ++i) {
+        const float s = 1 + 0.1f * static_cast<float>(i);
+        shader.m_worldMatrix = float4x4::Scale(s, s, 1) *
+                               float4x4::Translation(0, 0, 6.8f * static_cast<float>(i)) *
+                               goalTornadoWorld;
+        shader.DrawModel(goalTornadoModel, 1.0f);
+    }
+    glow.End(true);
+}
+
+void C_Stage::DrawOverlay()
+{
+    // Past its fade the overlay is fully transparent for the rest of the level.
+    if (titleAlpha <= 0) return;
+    FwSpriteShader& sprite = GetShaderManager()->m_spriteShader;
+    const float4 colour{1, 1, 1, titleAlpha};
+    sprite.Begin(false, true);
+    if (stageTitleTexture) {
+        sprite.SetTransform(overlayTransform);
+        sprite.DrawTexture(stageTitleTexture, 0, 0, 340, 100, SpriteRect{0, 0, 340, 100}, colour,
+                           {0.5f, 0.5f});
+    }
+    if (stageTexture) {
+        float4x4 above = overlayTransform;
+        above[3][1] += 60.0f;
+        sprite.SetTransform(above);
+        sprite.DrawTexture(stageTexture, 0, 0, 270, 100, SpriteRect{0, 0, 270, 100}, colour,
+                           {0.5f, 0.5f});
+    }
+    sprite.End();
+}
+
+bool C_Stage::IsInGoal(float3 position) const
+{
+    const float3 d = float3{position.x, position.y + 3.0f, position.z} - goalPosition;
+    if (d.y < 0) return Length(d) < 3.0f;
+    return Dot(d, d) - d.y * d.y < 9.0f;
+}
+
+}  // namespace fw
