@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -74,22 +76,26 @@ TEST(GameBinary, StartUpFailureIsReportedAndExitsNonZero)
     EXPECT_NE(r.output.find("ウィンドウ作成に失敗"), std::string::npos) << r.output;
 }
 
-TEST(GameBinary, ScreenshotOfTheEmptyTitleIsTheFramesBlueClear)
+TEST(GameBinary, WithNoDataTheTitleIsItsGreyClear)
 {
     std::string png = testing::TempDir() + "shot.png";
+    std::string empty = testing::TempDir() + "no-data";
+    std::filesystem::create_directories(empty);
     std::remove(png.c_str());
-    Result r = RunGame("--headless --frames 10 --no-pacing --screenshot 5:" + png);
+    // Every file missing: nothing draws, nothing breaks.
+    Result r =
+        RunGame("--headless --frames 10 --no-pacing --data " + empty + " --screenshot 5:" + png);
     ASSERT_EQ(r.status, 0) << r.output;
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 720);
-    size_t notBlue = 0;
+    size_t notGrey = 0;
     for (int i = 0; i < w * h; ++i) {
         const unsigned char* p = pixels + 4 * i;
-        if (p[0] != 0 || p[1] != 0 || p[2] != 255 || p[3] != 255) ++notBlue;
+        if (std::abs(p[0] - 128) > 1 || p[0] != p[1] || p[1] != p[2] || p[3] != 255) ++notGrey;
     }
-    EXPECT_EQ(notBlue, 0u);
+    EXPECT_EQ(notGrey, 0u);
     stbi_image_free(pixels);
 }
