@@ -134,12 +134,14 @@ void C_GameScene::Update()
 
 void C_GameScene::StepFade()
 {
+    // Five steps of 0.2 do not sum exactly in floats (1 - 5 x 0.2 leaves 3e-8), so less
+    // than half a step from either end is the end: the fade takes five frames each way.
     if (fadingOut) {
         fade += kFadeStep;
-        if (fade >= 1) fade = 1;
+        if (fade >= 1 - kFadeStep / 2) fade = 1;
     } else {
         fade -= kFadeStep;
-        if (fade <= 0) fade = 0;
+        if (fade <= kFadeStep / 2) fade = 0;
     }
 }
 
