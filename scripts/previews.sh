@@ -48,6 +48,10 @@ shot title_map       $M/Map/TitleMap.gltf --fan 3 -1 -40 35 180 --eye 0 0 -45 --
 # The rig as it draws itself, standing on the first stage.
 "$tool" rig-preview --out "$out/rig_kite_closed.png" >/dev/null
 "$tool" rig-preview --kite --out "$out/rig_kite_open.png" >/dev/null
+# The placed objects as they draw themselves.
+for object in fan switch windswitch streaks; do
+    "$tool" objects-preview "$object" --out "$out/object_$object.png" >/dev/null
+done
 
 levels=$(grep -c . Data/Levels/LevelList.txt || true)
 for n in $(seq 1 "$levels"); do
