@@ -4,6 +4,7 @@
 
 #include "assets/FwGameSystem.h"
 #include "game/player/RayCast.h"
+#include "game/stage/C_Ripple.h"
 #include "game/stage/C_WindManager.h"
 #include "graphics/FwShaderManager.h"
 #include "sound/FwSoundEffect.h"
@@ -66,18 +67,7 @@ void C_WindSwitch::TurnArrow()
 
 void C_WindSwitch::Ripple()
 {
-    rippleScale += 0.01f;
-    ++rippleFrame;
-    --rippleCountdown;
-    float4x4 scale;
-    if (rippleFrame >= kRipplePeriod) {
-        rippleScale = 1.0f;
-        rippleFrame = 0;
-        rippleCountdown = kRipplePeriod;
-    } else {
-        scale = float4x4::Scale(rippleScale, 1, rippleScale);
-    }
-    rippleWorld = scale * pointerWorld;
+    rippleWorld = StepRipple(rippleScale, rippleFrame, rippleCountdown) * pointerWorld;
 }
 
 void C_WindSwitch::Bob()
