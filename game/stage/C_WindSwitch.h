@@ -19,9 +19,6 @@ class FwSoundInstance;
 class C_WindSwitch final : public C_Object {
 public:
     static constexpr float kTurnStep = 5.0f;  // degrees per update
-    static constexpr float kSinkStep = 0.1f;
-    static constexpr double kTravel = 0.7;  // how far the button sinks
-    static constexpr float kReach = 1.4f;   // ray distance that counts as standing on it
 
     explicit C_WindSwitch(float3 position);
     ~C_WindSwitch();
