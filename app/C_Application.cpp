@@ -7,6 +7,7 @@
 
 #include "app/FwFramePacer.h"
 #include "assets/FwGameSystem.h"
+#include "game/scenes/C_GameScene.h"
 #include "game/scenes/C_TitleScene.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
@@ -48,7 +49,10 @@ int C_Application::Run()
     }
     FwFramePacer pacer(*m_clock, m_targetFps);
     pacer.StartMeasuring();
-    GetGameSystem()->m_sceneManager.SetNextScene(new C_TitleScene());
+    C_Scene* first = m_options.firstLevel > 0
+                         ? static_cast<C_Scene*>(new C_GameScene(m_options.firstLevel))
+                         : new C_TitleScene();
+    GetGameSystem()->m_sceneManager.SetNextScene(first);
     pacer.StartFirstFrame();
     for (uint64_t frame = 0;; ++frame) {
         if (m_options.frames >= 0 && frame >= static_cast<uint64_t>(m_options.frames)) break;
