@@ -57,6 +57,7 @@ int C_Application::Run()
     for (uint64_t frame = 0;; ++frame) {
         if (m_options.frames >= 0 && frame >= static_cast<uint64_t>(m_options.frames)) break;
         if (!m_window.ProcessMessages()) break;
+        if (GetInput().SourceFinished()) break;
         if (!m_window.IsOpen()) break;
         GetSoundManager()->Update();
         GetGameSystem()->m_sceneManager.Step();

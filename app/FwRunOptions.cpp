@@ -19,7 +19,7 @@ const char* RunOptionsUsage()
 {
     return "usage: breeze-rig [--headless] [--frames N] [--no-pacing] [--input FILE]\n"
            "                  [--record FILE] [--screenshot N:FILE.png]... [--data DIR]\n"
-           "                  [--trace FILE] [--level N]\n";
+           "                  [--trace FILE] [--level N] [--autoplay]\n";
 }
 
 bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error)
@@ -51,6 +51,8 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
             if (!value(options.recordPath)) return false;
         } else if (arg == "--data") {
             if (!value(options.dataFolder)) return false;
+        } else if (arg == "--autoplay") {
+            options.autoplay = true;
         } else if (arg == "--level") {
             int64_t level = 0;
             if (!value(v)) return false;
@@ -83,6 +85,10 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
     }
     if (!options.inputPath.empty() && !options.recordPath.empty()) {
         error = "--input and --record cannot be used together";
+        return false;
+    }
+    if (options.autoplay && !options.inputPath.empty()) {
+        error = "--input and --autoplay cannot be used together";
         return false;
     }
     return true;

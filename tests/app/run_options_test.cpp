@@ -62,6 +62,7 @@ TEST(RunOptions, BadOptionsAreRefused)
         {{"--input", "a", "--record", "b"}, "--input and --record cannot be used together"},
         {{"--data", "/no/such/folder"}, "--data: no folder '/no/such/folder'"},
         {{"--level", "0"}, "--level needs a level number from 1, not '0'"},
+        {{"--autoplay", "--input", "a"}, "--input and --autoplay cannot be used together"},
     };
     for (const Case& c : cases) {
         FwRunOptions options;
