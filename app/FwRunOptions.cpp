@@ -19,7 +19,7 @@ const char* RunOptionsUsage()
 {
     return "usage: breeze-rig [--headless] [--frames N] [--no-pacing] [--input FILE]\n"
            "                  [--record FILE] [--screenshot N:FILE.png]... [--data DIR]\n"
-           "                  [--trace FILE]\n";
+           "                  [--trace FILE] [--renderer gl|null]\n";
 }
 
 bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error)
@@ -53,6 +53,16 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
             if (!value(options.dataFolder)) return false;
         } else if (arg == "--trace") {
             if (!value(options.tracePath)) return false;
+        } else if (arg == "--renderer") {
+            if (!value(v)) return false;
+            if (v == "gl") {
+                options.renderer = FwGpuBackend::OpenGl;
+            } else if (v == "null") {
+                options.renderer = FwGpuBackend::Null;
+            } else {
+                error = "--renderer needs gl or null, not '" + v + "'";
+                return false;
+            }
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             auto colon = v.find(':');
