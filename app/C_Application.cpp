@@ -24,7 +24,7 @@ bool C_Application::Init(int width, int height)
         return false;
     }
     std::string errorText;
-    if (!GetDirect3D()->Init(m_window, width, height, false, errorText)) {
+    if (!GetDirect3D()->Init(m_window, width, height, false, errorText, m_options.renderer)) {
         FwShowMessageBox("Direct3D初期化失敗", errorText);
         return false;
     }

@@ -19,7 +19,7 @@ const char* RunOptionsUsage()
 {
     return "usage: breeze-rig [--headless] [--frames N] [--no-pacing] [--input FILE]\n"
            "                  [--record FILE] [--screenshot N:FILE.png]... [--data DIR]\n"
-           "                  [--trace FILE] [--level N] [--autoplay]\n";
+           "                  [--trace FILE] [--level N] [--autoplay] [--renderer gl|null]\n";
 }
 
 bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error)
@@ -63,6 +63,16 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
             options.firstLevel = static_cast<int>(level);
         } else if (arg == "--trace") {
             if (!value(options.tracePath)) return false;
+        } else if (arg == "--renderer") {
+            if (!value(v)) return false;
+            if (v == "gl") {
+                options.renderer = FwGpuBackend::OpenGl;
+            } else if (v == "null") {
+                options.renderer = FwGpuBackend::Null;
+            } else {
+                error = "--renderer needs gl or null, not '" + v + "'";
+                return false;
+            }
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             auto colon = v.find(':');
