@@ -75,8 +75,9 @@ FwInputState C_RoutePlayer::OnGame(const C_GameScene& game)
     if (!stage) return {};
     if (stage->LevelNumber() != level) StartLevel(stage->LevelNumber());
     if (game.StageCleared()) {
-        // Confirm once the prompt shows, as a player would.
-        if (!game.PressShown() || spaceHeldLastFrame) return {};
+        // Confirm once, when the prompt shows, as a player would.
+        if (confirmed || !game.PressShown() || spaceHeldLastFrame) return {};
+        confirmed = true;
         return Keys(KeyBit(kKeySpace));
     }
     if (game.GoalReached() || game.Falling()) return {};
@@ -143,6 +144,7 @@ void C_RoutePlayer::StartLevel(int number)
     FwReadWholeFile(LevelFilePath(number, "Route.txt"), bytes);
     route = ParseRoute(std::string(bytes.begin(), bytes.end()));
     nextStep = 0;
+    confirmed = false;
     waiting = nullptr;
     framesLeft = 0;
     steering = false;

@@ -38,6 +38,7 @@ private:
     bool startedGame = false;
     bool finished = false;
     bool spaceHeldLastFrame = false;
+    bool confirmed = false;  // the stage-cleared display has had its Space
     int level = 0;
     std::vector<Step> route;
     size_t nextStep = 0;
