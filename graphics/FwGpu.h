@@ -180,14 +180,16 @@ struct FwGpuSubresourceData {
     uint32_t rowPitch = 0;
 };
 
-// Created 2D textures with array size 1; arrays, cubes, multisampling and dynamic or
-// staging textures are refused (the game never makes them).
-// maxSize is the backend's largest side; the format must be a colour format, or a depth
-// format with the depth-stencil bind flag.
+// What every backend makes: 2D, one array slice, one sample, Default or Immutable (with
+// data) usage, no CPU access, a colour format, or a depth format with the depth-stencil bind
+// flag, sides up to maxSize (the backend's largest).
 bool FwGpuTextureDescValid(const FwGpuTextureDesc& desc, bool hasInitialData, uint32_t maxSize);
 uint32_t FwGpuFullMipCount(uint32_t width, uint32_t height);
 // Row pitches of colour levels are whole texels and hold a row; desc has its real mip count.
 bool FwGpuInitialDataValid(const FwGpuTextureDesc& desc, const FwGpuSubresourceData* data);
+
+// Created 2D textures with array size 1; arrays, cubes, multisampling and dynamic or
+// staging textures are refused (the game never makes them).
 class FwGpuTexture2D {
 public:
     explicit FwGpuTexture2D(const FwGpuTextureDesc& desc) : m_desc(desc) {}
@@ -601,7 +603,7 @@ public:
 // hold their bytes, states and bindings read back as set, draws are counted.
 enum class FwGpuBackend { OpenGl, Null };
 
-// Null for OpenGl without an open window.
+// Gives nothing for OpenGl without an open window.
 std::unique_ptr<FwGpuFactory> FwCreateGpuFactory(FwWindow& window,
                                                  FwGpuBackend backend = FwGpuBackend::OpenGl);
 
