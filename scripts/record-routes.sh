@@ -25,7 +25,8 @@ rm -f "$out"/stage*.txt
 # The full game: the whole recording, ending on the title.
 {
     echo "# The whole game played by its routes, from the title back to the title ($frames frames)."
-    grep -v '^#' "$work/full.txt"
+    grep -v '^#' "$work/full.txt" | awk -v last=$((frames - 1)) '$1 < last'
+    echo "$((frames - 1)) none"
 } > "$out/full-game.txt"
 for n in $(seq 1 "$levels"); do
     if [ "$n" -lt "$levels" ]; then
