@@ -7,6 +7,7 @@
 
 #include "app/FwFramePacer.h"
 #include "assets/FwGameSystem.h"
+#include "game/scenes/C_GameScene.h"
 #include "game/scenes/C_TitleScene.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
@@ -23,7 +24,7 @@ bool C_Application::Init(int width, int height)
         return false;
     }
     std::string errorText;
-    if (!GetDirect3D()->Init(m_window, width, height, false, errorText)) {
+    if (!GetDirect3D()->Init(m_window, width, height, false, errorText, m_options.renderer)) {
         FwShowMessageBox("Direct3D初期化失敗", errorText);
         return false;
     }
@@ -48,11 +49,15 @@ int C_Application::Run()
     }
     FwFramePacer pacer(*m_clock, m_targetFps);
     pacer.StartMeasuring();
-    GetGameSystem()->m_sceneManager.SetNextScene(new C_TitleScene());
+    C_Scene* first = m_options.firstLevel > 0
+                         ? static_cast<C_Scene*>(new C_GameScene(m_options.firstLevel))
+                         : new C_TitleScene();
+    GetGameSystem()->m_sceneManager.SetNextScene(first);
     pacer.StartFirstFrame();
     for (uint64_t frame = 0;; ++frame) {
         if (m_options.frames >= 0 && frame >= static_cast<uint64_t>(m_options.frames)) break;
         if (!m_window.ProcessMessages()) break;
+        if (GetInput().SourceFinished()) break;
         if (!m_window.IsOpen()) break;
         GetSoundManager()->Update();
         GetGameSystem()->m_sceneManager.Step();

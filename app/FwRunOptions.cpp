@@ -19,7 +19,7 @@ const char* RunOptionsUsage()
 {
     return "usage: breeze-rig [--headless] [--frames N] [--no-pacing] [--input FILE]\n"
            "                  [--record FILE] [--screenshot N:FILE.png]... [--data DIR]\n"
-           "                  [--trace FILE]\n";
+           "                  [--trace FILE] [--level N] [--autoplay] [--renderer gl|null]\n";
 }
 
 bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error)
@@ -51,8 +51,28 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
             if (!value(options.recordPath)) return false;
         } else if (arg == "--data") {
             if (!value(options.dataFolder)) return false;
+        } else if (arg == "--autoplay") {
+            options.autoplay = true;
+        } else if (arg == "--level") {
+            int64_t level = 0;
+            if (!value(v)) return false;
+            if (!ParseCount(v, level) || level < 1 || level > 1000000) {
+                error = "--level needs a level number from 1, not '" + v + "'";
+                return false;
+            }
+            options.firstLevel = static_cast<int>(level);
         } else if (arg == "--trace") {
             if (!value(options.tracePath)) return false;
+        } else if (arg == "--renderer") {
+            if (!value(v)) return false;
+            if (v == "gl") {
+                options.renderer = FwGpuBackend::OpenGl;
+            } else if (v == "null") {
+                options.renderer = FwGpuBackend::Null;
+            } else {
+                error = "--renderer needs gl or null, not '" + v + "'";
+                return false;
+            }
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             auto colon = v.find(':');
@@ -75,6 +95,10 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
     }
     if (!options.inputPath.empty() && !options.recordPath.empty()) {
         error = "--input and --record cannot be used together";
+        return false;
+    }
+    if (options.autoplay && !options.inputPath.empty()) {
+        error = "--input and --autoplay cannot be used together";
         return false;
     }
     return true;

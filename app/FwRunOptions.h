@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/FwGpu.h"
+
 namespace fw {
 
 struct FwScreenshot {
@@ -20,6 +22,9 @@ struct FwRunOptions {
     std::string recordPath;
     std::string dataFolder;  // read the game's files from here instead of ./Data
     std::string tracePath;   // one JSON line per frame
+    bool autoplay = false;   // play each stage by its Route.txt
+    int firstLevel = 0;      // above 0: start in the game at this level, without the title
+    FwGpuBackend renderer = FwGpuBackend::OpenGl;  // Null: the simulation without pictures
     std::vector<FwScreenshot> screenshots;
 };
 

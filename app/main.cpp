@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/C_Application.h"
+#include "game/scenes/C_RoutePlayer.h"
 #include "platform/FwInput.h"
 #include "platform/FwPath.h"
 
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
                      options.recordPath.c_str());
         return 2;
     }
+    fw::C_RoutePlayer routePlayer;
+    if (options.autoplay) fw::GetInput().UseSource(&routePlayer);
     fw::C_Application* app = fw::GetApplication();
     app->SetOptions(options);
     return app->Run();

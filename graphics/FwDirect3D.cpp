@@ -6,9 +6,10 @@
 
 namespace fw {
 
-bool FwDirect3D::Init(FwWindow& window, int width, int height, bool debug, std::string& errorText)
+bool FwDirect3D::Init(FwWindow& window, int width, int height, bool debug, std::string& errorText,
+                      FwGpuBackend backend)
 {
-    if (const char* failure = CreateDeviceAndTargets(window, width, height, debug)) {
+    if (const char* failure = CreateDeviceAndTargets(window, width, height, debug, backend)) {
         errorText = failure;
         Release();
         return false;
@@ -21,9 +22,10 @@ bool FwDirect3D::Init(FwWindow& window, int width, int height, bool debug, std::
 }
 
 // Returns the user's message for the step that failed, or null.
-const char* FwDirect3D::CreateDeviceAndTargets(FwWindow& window, int width, int height, bool debug)
+const char* FwDirect3D::CreateDeviceAndTargets(FwWindow& window, int width, int height, bool debug,
+                                               FwGpuBackend backend)
 {
-    m_factory = FwCreateGpuFactory(window);
+    m_factory = FwCreateGpuFactory(window, backend);
     if (!m_factory) return "ファクトリー作成失敗";
     if (!m_factory->CreateDevice(debug, m_device, m_context)) return "Direct3D11デバイス作成失敗";
     FwGpuSwapChainDesc desc;

@@ -32,7 +32,9 @@ public:
     ~FwDirect3D() { Release(); }
 
     // On failure errorText holds the message for the user and everything is released.
-    bool Init(FwWindow& window, int width, int height, bool debug, std::string& errorText);
+    // The null backend needs no open window and draws nothing (see FwGpuBackend).
+    bool Init(FwWindow& window, int width, int height, bool debug, std::string& errorText,
+              FwGpuBackend backend = FwGpuBackend::OpenGl);
     // Safe to repeat; releases only what exists.
     void Release();
 
@@ -67,7 +69,8 @@ public:
     std::shared_ptr<FwTexture> m_whiteTexture;
 
 private:
-    const char* CreateDeviceAndTargets(FwWindow& window, int width, int height, bool debug);
+    const char* CreateDeviceAndTargets(FwWindow& window, int width, int height, bool debug,
+                                       FwGpuBackend backend);
     bool CreateDepthBuffer(int width, int height);
     void SetTargetsAndViewport(int width, int height);
     void SetFixedStates();

@@ -2,8 +2,10 @@
 // The GPU layer: factory, device, context, swap chain and the resources the graphics code
 // draws with. It keeps the model the game's renderer was written for (resources made from
 // descriptions, views of textures, immutable state objects, numbered slots, map/unmap,
-// draws) and puts an OpenGL 3.3 core backend behind it (graphics/gl/). Nothing outside
-// graphics/ needs a GL header, and nothing in here names one.
+// draws) and puts an OpenGL 3.3 core backend behind it (graphics/gl/). A null backend
+// (graphics/null/) keeps every resource and binding but draws nothing, for runs that need the
+// simulation and no pictures. Nothing outside graphics/ needs a GL header, and nothing in
+// here names one.
 //
 // Objects
 //   Every object is a shared reference (std::shared_ptr). Dropping the last reference
@@ -107,6 +109,8 @@ enum class FwGpuFormat : uint32_t {
 
 // Bytes per texel or per vertex element; 0 for Unknown.
 uint32_t FwGpuFormatBytes(FwGpuFormat format);
+// Whether a vertex input may have this format (float32 x1..4, or four normalised bytes).
+bool FwGpuIsVertexFormat(FwGpuFormat format);
 
 // Bind flags, with the values the game's code has always used.
 enum FwGpuBind : uint32_t {
@@ -135,6 +139,11 @@ struct FwGpuBufferDesc {
     uint32_t bindFlags = 0;
     uint32_t cpuAccessFlags = 0;
 };
+
+// Every backend refuses the same descriptions, so a run that needs no pictures fails
+// where a drawing one would: no size, immutable without data, staging with bind flags,
+// anything else without them.
+bool FwGpuBufferDescValid(const FwGpuBufferDesc& desc, bool hasInitialData);
 
 class FwGpuBuffer {
 public:
@@ -170,6 +179,14 @@ struct FwGpuSubresourceData {
     const void* data = nullptr;
     uint32_t rowPitch = 0;
 };
+
+// What every backend makes: 2D, one array slice, one sample, Default or Immutable (with
+// data) usage, no CPU access, a colour format, or a depth format with the depth-stencil bind
+// flag, sides up to maxSize (the backend's largest).
+bool FwGpuTextureDescValid(const FwGpuTextureDesc& desc, bool hasInitialData, uint32_t maxSize);
+uint32_t FwGpuFullMipCount(uint32_t width, uint32_t height);
+// Row pitches of colour levels are whole texels and hold a row; desc has its real mip count.
+bool FwGpuInitialDataValid(const FwGpuTextureDesc& desc, const FwGpuSubresourceData* data);
 
 // Created 2D textures with array size 1; arrays, cubes, multisampling and dynamic or
 // staging textures are refused (the game never makes them).
@@ -234,6 +251,8 @@ public:
 // R16Typeless -> D16Unorm / R16Unorm. Other formats are viewed in their own format.
 enum class FwGpuViewKind { ShaderResource, RenderTarget, DepthStencil };
 bool FwGpuViewFormatFits(FwGpuFormat textureFormat, FwGpuFormat viewFormat, FwGpuViewKind kind);
+// The texture has the kind's bind flag, the view is Texture2D and its format fits.
+bool FwGpuViewFits(const FwGpuTextureRef& texture, const FwGpuViewDesc& desc, FwGpuViewKind kind);
 
 // ---------------------------------------------------------------- state objects
 
@@ -364,6 +383,18 @@ private:
     FwGpuStage m_stage;
 };
 
+// The vertex inputs a layout may name, in a fixed order (a backend may number them by it).
+struct FwGpuSemantic {
+    const char* name;
+    uint32_t index;
+};
+constexpr FwGpuSemantic kGpuSemantics[] = {
+    {"POSITION", 0}, {"TEXCOORD", 0}, {"NORMAL", 0}, {"COLOR", 0},
+    {"TANGENT", 0},  {"TEXCOORD", 1}, {"COLOR", 1},
+};
+// Its place in kGpuSemantics, or -1.
+int FwGpuSemanticSlot(const std::string& semantic, uint32_t index);
+
 // One vertex buffer (slot 0), per-vertex data.
 struct FwGpuInputElement {
     const char* semantic = "";
@@ -386,6 +417,10 @@ public:
 private:
     std::vector<Element> m_elements;
 };
+
+// A layout is plain data in every backend: checked here, null where CreateInputLayout is.
+std::shared_ptr<FwGpuInputLayout> FwGpuMakeInputLayout(const FwGpuInputElement* elements,
+                                                       size_t count, const FwGpuShader& vs);
 
 enum class FwGpuTopology { PointList, LineList, LineStrip, TriangleList, TriangleStrip };
 
@@ -418,7 +453,7 @@ struct FwGpuStats {
 
 // ---------------------------------------------------------------- device
 
-// Makes resources. Valid while the GL context of its window lives.
+// Makes resources. Valid while the factory's window (GL: its context) lives.
 class FwGpuDevice {
 public:
     virtual ~FwGpuDevice() = default;
@@ -538,6 +573,9 @@ struct FwGpuSwapChainDesc {
     uint32_t bufferCount = 2;
 };
 
+// The back buffer's description; false for a format or usage no backend makes.
+bool FwGpuBackBufferDesc(const FwGpuSwapChainDesc& desc, FwGpuTextureDesc& out);
+
 // The back buffer is a texture of the swap chain's size whatever the window's size;
 // Present shows it stretched over the window's drawable area.
 class FwGpuSwapChain {
@@ -552,14 +590,21 @@ public:
 class FwGpuFactory {
 public:
     virtual ~FwGpuFactory() = default;
-    // Creates the window's GL context (3.3 core or later) if needed. False when there is none.
+    // GL: creates the window's context (3.3 core or later) if needed; false when there is
+    // none. Null: always succeeds.
     virtual bool CreateDevice(bool debug, std::unique_ptr<FwGpuDevice>& device,
                               std::unique_ptr<FwGpuContext>& context) = 0;
     virtual std::unique_ptr<FwGpuSwapChain> CreateSwapChain(FwGpuDevice& device,
                                                             const FwGpuSwapChainDesc& desc) = 0;
 };
 
-// The OpenGL factory for a window; null without an open window.
-std::unique_ptr<FwGpuFactory> FwCreateGpuFactory(FwWindow& window);
+// OpenGl draws into the window. Null draws nothing and needs neither a GL context nor an
+// open window: reads of textures give zeros (a screenshot is transparent black), buffers
+// hold their bytes, states and bindings read back as set, draws are counted.
+enum class FwGpuBackend { OpenGl, Null };
+
+// Gives nothing for OpenGl without an open window.
+std::unique_ptr<FwGpuFactory> FwCreateGpuFactory(FwWindow& window,
+                                                 FwGpuBackend backend = FwGpuBackend::OpenGl);
 
 }  // namespace fw

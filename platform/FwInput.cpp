@@ -165,9 +165,13 @@ void FwInput::EndPump()
             m_state = m_script[m_scriptPos++].state;
         return;
     }
-    m_state.keys = m_focused ? m_liveKeys : 0;
-    m_state.mouseDx = m_focused ? m_pendingDx : 0;
-    m_state.mouseDy = m_focused ? m_pendingDy : 0;
+    if (m_source) {
+        m_state = m_source->Next(m_frame);
+    } else {
+        m_state.keys = m_focused ? m_liveKeys : 0;
+        m_state.mouseDx = m_focused ? m_pendingDx : 0;
+        m_state.mouseDy = m_focused ? m_pendingDy : 0;
+    }
     if (m_record && (!m_recordedAny || !(m_state == m_lastRecorded))) {
         std::string line = FormatInputLine({m_frame, m_state}) + "\n";
         std::fputs(line.c_str(), m_record);
@@ -188,6 +192,8 @@ void FwInput::SetPointerCaptured(bool captured)
     if (!m_scripted && SDL_WasInit(SDL_INIT_VIDEO))
         SDL_SetRelativeMouseMode(captured && m_focused ? SDL_TRUE : SDL_FALSE);
 }
+
+void FwInput::UseSource(FwInputSource* source) { m_source = source; }
 
 void FwInput::UseScript(std::vector<FwInputEvent> events)
 {

@@ -49,6 +49,16 @@ bool LoadInputScript(const std::string& path, std::vector<FwInputEvent>& events,
                      std::string& error);
 std::string FormatInputLine(const FwInputEvent& event);
 
+// Stands in for the devices frame by frame: a program that plays the game the way a
+// player would (it sees the game as it is after the previous frame).
+class FwInputSource {
+public:
+    virtual ~FwInputSource() = default;
+    virtual FwInputState Next(uint64_t frame) = 0;
+    // True once it has nothing more to play: the run may end.
+    virtual bool Finished() const { return false; }
+};
+
 class FwInput {
 public:
     // Called once per frame before the window's events are pumped.
@@ -61,7 +71,7 @@ public:
     bool IsKeyHeld(int vk) const;
     int MouseDx() const { return m_state.mouseDx; }
     int MouseDy() const { return m_state.mouseDy; }
-    bool HasFocus() const { return m_scripted || m_focused; }
+    bool HasFocus() const { return m_scripted || m_source || m_focused; }
     // Capture hides the pointer and reports relative motion (the camera wants it).
     void SetPointerCaptured(bool captured);
     bool PointerCaptured() const { return m_captured; }
@@ -69,6 +79,9 @@ public:
     // Replaces the devices with a script; the state of frame N is the last
     // event at or before N.
     void UseScript(std::vector<FwInputEvent> events);
+    // Replaces the devices with a source (kept by the caller); recording still works.
+    void UseSource(FwInputSource* source);
+    bool SourceFinished() const { return m_source && m_source->Finished(); }
     bool StartRecording(const std::string& path);
     void StopRecording();
     // Sets the state of the current frame directly (tests).
@@ -85,6 +98,7 @@ private:
     bool m_focused = true;
     bool m_captured = false;
     bool m_scripted = false;
+    FwInputSource* m_source = nullptr;
     bool m_started = false;
     uint64_t m_frame = 0;
     std::vector<FwInputEvent> m_script;

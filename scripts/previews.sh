@@ -48,6 +48,10 @@ shot title_map       $M/Map/TitleMap.gltf --fan 3 -1 -40 35 180 --eye 0 0 -45 --
 # The rig as it draws itself, standing on the first stage.
 "$tool" rig-preview --out "$out/rig_kite_closed.png" >/dev/null
 "$tool" rig-preview --kite --out "$out/rig_kite_open.png" >/dev/null
+# The placed objects as they draw themselves.
+for object in fan switch windswitch streaks; do
+    "$tool" objects-preview "$object" --out "$out/object_$object.png" >/dev/null
+done
 
 levels=$(grep -c . Data/Levels/LevelList.txt || true)
 for n in $(seq 1 "$levels"); do
@@ -66,4 +70,18 @@ for n in $(seq 1 "$levels"); do
     target_y=$(awk -v y="$sy" 'BEGIN { print y + 1 }')
     shot "level${n}_start"  --level "$n" --sky --eye "$sx" "$behind_y" "$behind_z" --target "$sx" "$target_y" "$sz"
 done
+# Each stage as the game shows it once the fade has cleared: the rig landed at the start,
+# the camera behind it.
+game=$(dirname "$tool")/breeze-rig
+for n in $(seq 1 "$levels"); do
+    "$game" --headless --no-pacing --level "$n" --frames 41 --screenshot "40:$out/game_level${n}_start.png" >/dev/null 2>&1
+done
+# The second stage's goal with its column, tape and light: the rig starts 10 in front of it.
+goal_data=$(mktemp -d)
+trap 'rm -rf "$goal_data"' EXIT
+cp -r Data "$goal_data/Data"
+read -r gx gy gz < Data/Levels/Level2/Goal.txt
+awk -v x="$gx" -v y="$gy" -v z="$gz" 'BEGIN { print x, y - 1, z - 10 }' > "$goal_data/Data/Levels/Level2/PlayerPos.txt"
+"$game" --headless --no-pacing --data "$goal_data/Data" --level 2 --frames 10 \
+    --screenshot "9:$out/game_level2_goal.png" >/dev/null 2>&1
 echo "previews written to $out"

@@ -61,10 +61,11 @@ void C_GameScene::Sound::PlayOnce() const
     if (instance) instance->Play(false, true);
 }
 
-C_GameScene::C_GameScene()
+C_GameScene::C_GameScene(int firstLevel)
 {
     player = std::make_unique<C_Player>(kPlayerStart);
-    levelList = std::make_unique<C_LevelList>();
+    levelList = std::make_unique<C_LevelList>(firstLevel);
+    if (firstLevel != 1) player->SetPosition(Stage()->PlayerStart());
     windManager = std::make_unique<C_WindManager>(GameRandom());
     skydome = std::make_unique<C_Skydome>();
     camera = std::make_unique<C_Camera>();

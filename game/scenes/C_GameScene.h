@@ -25,7 +25,9 @@ class FwSoundInstance;
 
 class C_GameScene : public C_Scene {
 public:
-    C_GameScene();
+    // The game starts at level 1 with the rig dropped from above; a level designer's
+    // later first level starts the rig at that stage's start.
+    explicit C_GameScene(int firstLevel = 1);
     ~C_GameScene() override;
 
     void Update() override;

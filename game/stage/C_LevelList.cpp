@@ -5,12 +5,12 @@
 
 namespace fw {
 
-C_LevelList::C_LevelList()
+C_LevelList::C_LevelList(int firstLevel) : levelNumber(firstLevel)
 {
     std::vector<std::string> warnings;
     levelNames = ReadLevelNames(warnings);
     levelCount = 1 + static_cast<int>(levelNames.size());
-    currentStage = std::make_unique<C_Stage>(1);
+    currentStage = std::make_unique<C_Stage>(firstLevel);
 }
 
 C_LevelList::~C_LevelList() = default;

@@ -12,8 +12,9 @@ class C_Stage;
 
 class C_LevelList {
 public:
-    // Reads the level list and loads level 1.
-    C_LevelList();
+    // Reads the level list and loads the first level (1 in the game; level designers may
+    // start further on). A first level past the list's end still loads.
+    explicit C_LevelList(int firstLevel = 1);
     ~C_LevelList();
     C_LevelList(const C_LevelList&) = delete;
     C_LevelList& operator=(const C_LevelList&) = delete;

@@ -5,6 +5,7 @@
 #include "assets/FwGameSystem.h"
 #include "game/stage/C_Fan.h"
 #include "game/stage/C_LevelReader.h"
+#include "game/stage/C_Ripple.h"
 #include "game/stage/C_Switch.h"
 #include "game/stage/C_WindSwitch.h"
 #include "graphics/FwShaderManager.h"
@@ -79,18 +80,7 @@ void C_Stage::Update()
 
     const float4x4 turn = float4x4::RotationY(1 * kDegToRad);
     tapeWorld = turn * tapeWorld;
-    rippleScale += 0.01f;
-    ++rippleFrame;
-    --rippleCountdown;
-    float4x4 spread;
-    if (rippleFrame >= kRipplePeriod) {
-        rippleScale = 1.0f;
-        rippleFrame = 0;
-        rippleCountdown = kRipplePeriod;
-    } else {
-        spread = float4x4::Scale(rippleScale, 1, rippleScale);
-    }
-    rippleWorld = turn * spread * tapeWorld;
+    rippleWorld = turn * StepRipple(rippleScale, rippleFrame, rippleCountdown) * tapeWorld;
 
     const float bob = 0.08f * std::sin(bobAngle * kDegToRad);
     rippleWorld[3][1] += bob;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/stage/C_Object.h"
+#include "game/stage/C_Ripple.h"
 #include "math/FwMath.h"
 
 namespace fw {
@@ -21,7 +22,6 @@ class FwSoundInstance;
 class C_Stage {
 public:
     static constexpr int kGoalSegments = 20;
-    static constexpr int kRipplePeriod = 70;
 
     explicit C_Stage(int levelNumber);
     ~C_Stage();

@@ -2,6 +2,7 @@
 
 #include "assets/FwGameSystem.h"
 #include "game/player/RayCast.h"
+#include "game/stage/C_Button.h"
 #include "graphics/FwShaderManager.h"
 #include "sound/FwSoundEffect.h"
 #include "sound/FwSoundInstance.h"
@@ -9,13 +10,6 @@
 namespace fw {
 
 namespace {
-
-// The button counts as under the feet when its top is at most 0.4 below them.
-constexpr float kRayHeight = 1.0f;
-constexpr double kStandReach = 1.4;
-constexpr float kSinkStep = 0.1f;
-constexpr double kRiseStep = 0.1;
-constexpr double kTravel = 0.7;
 
 std::shared_ptr<FwSoundInstance> MakeInstance(const std::shared_ptr<FwSoundEffect>& effect)
 {
@@ -46,25 +40,9 @@ C_Switch::~C_Switch() = default;
 
 void C_Switch::Update(float3 playerPosition)
 {
-    const float rest = baseWorld[3][1];
-    float& y = buttonWorld[3][1];
-    const float3 origin{playerPosition.x, playerPosition.y + kRayHeight, playerPosition.z};
-    const bool hit =
-        RayDistanceToModel(*buttonModel, buttonWorld, origin, {0, -1, 0}, pressDistance);
-    if (hit && pressDistance <= kStandReach) {
-        y -= kSinkStep;
-        const double bottom = static_cast<double>(rest) - kTravel;
-        if (y < bottom) {
-            if (armed) Toggle();
-            y = static_cast<float>(bottom);
-        }
-    } else {
-        y = static_cast<float>(y + kRiseStep);
-        if (y > rest) {
-            armed = true;
-            y = rest;
-        }
-    }
+    if (StepButton(*buttonModel, buttonWorld, baseWorld[3][1], playerPosition, pressDistance,
+                   armed))
+        Toggle();
 }
 
 void C_Switch::Toggle()
@@ -77,7 +55,6 @@ void C_Switch::Toggle()
         if (bootSound) bootSound->Play(false, true);
     }
     if (clickSound) clickSound->Play(false, true);
-    armed = false;
 }
 
 void C_Switch::Draw()

@@ -4,6 +4,8 @@
 
 #include "assets/FwGameSystem.h"
 #include "game/player/RayCast.h"
+#include "game/stage/C_Button.h"
+#include "game/stage/C_Ripple.h"
 #include "game/stage/C_WindManager.h"
 #include "graphics/FwShaderManager.h"
 #include "sound/FwSoundEffect.h"
@@ -66,18 +68,7 @@ void C_WindSwitch::TurnArrow()
 
 void C_WindSwitch::Ripple()
 {
-    rippleScale += 0.01f;
-    ++rippleFrame;
-    --rippleCountdown;
-    float4x4 scale;
-    if (rippleFrame >= kRipplePeriod) {
-        rippleScale = 1.0f;
-        rippleFrame = 0;
-        rippleCountdown = kRipplePeriod;
-    } else {
-        scale = float4x4::Scale(rippleScale, 1, rippleScale);
-    }
-    rippleWorld = scale * pointerWorld;
+    rippleWorld = StepRipple(rippleScale, rippleFrame, rippleCountdown) * pointerWorld;
 }
 
 void C_WindSwitch::Bob()
@@ -90,29 +81,9 @@ void C_WindSwitch::Bob()
 
 void C_WindSwitch::PressButton(float3 p, C_WindManager& windManager)
 {
-    const float rest = baseWorld[3][1];
-    float& y = buttonWorld[3][1];
-    float distance = 0;
-    const bool hit =
-        RayDistanceToModel(*buttonModel, buttonWorld, {p.x, p.y + 1.0f, p.z}, {0, -1, 0}, distance);
-    if (hit) pressDistance = distance;
-    if (hit && pressDistance <= kReach) {
-        y -= kSinkStep;
-        if (static_cast<double>(y) < rest - kTravel) {
-            if (armed) {
-                windManager.NextDirection();
-                armed = false;
-                if (clickSound) clickSound->Play(false, true);
-            }
-            y = static_cast<float>(rest - kTravel);
-        }
-    } else {
-        y = static_cast<float>(y + 0.1);
-        if (y > rest) {
-            armed = true;
-            y = rest;
-        }
-    }
+    if (!StepButton(*buttonModel, buttonWorld, baseWorld[3][1], p, pressDistance, armed)) return;
+    windManager.NextDirection();
+    if (clickSound) clickSound->Play(false, true);
 }
 
 void C_WindSwitch::Draw()

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/stage/C_Object.h"
+#include "game/stage/C_Ripple.h"
 #include "math/FwMath.h"
 
 namespace fw {
@@ -17,11 +18,7 @@ class FwSoundInstance;
 
 class C_WindSwitch final : public C_Object {
 public:
-    static constexpr int kRipplePeriod = 70;
     static constexpr float kTurnStep = 5.0f;  // degrees per update
-    static constexpr float kSinkStep = 0.1f;
-    static constexpr double kTravel = 0.7;  // how far the button sinks
-    static constexpr float kReach = 1.4f;   // ray distance that counts as standing on it
 
     explicit C_WindSwitch(float3 position);
     ~C_WindSwitch();

@@ -18,15 +18,12 @@ FwGlBuffer::~FwGlBuffer()
 bool FwGlBuffer::Init(const void* initialData)
 {
     const FwGpuBufferDesc& d = Desc();
-    if (d.byteWidth == 0) return false;
-    if (d.usage == FwGpuUsage::Immutable && !initialData) return false;
+    if (!FwGpuBufferDescValid(d, initialData != nullptr)) return false;
     if (d.usage == FwGpuUsage::Staging) {
-        if (d.bindFlags != 0) return false;
         m_shadow.assign(d.byteWidth, 0);
         if (initialData) std::memcpy(m_shadow.data(), initialData, d.byteWidth);
         return true;
     }
-    if (d.bindFlags == 0) return false;
     if (d.usage == FwGpuUsage::Dynamic) {
         m_shadow.assign(d.byteWidth, 0);
         if (initialData) std::memcpy(m_shadow.data(), initialData, d.byteWidth);

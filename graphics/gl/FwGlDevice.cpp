@@ -13,13 +13,6 @@ namespace fw {
 
 namespace {
 
-uint32_t FullMipCount(uint32_t width, uint32_t height)
-{
-    uint32_t levels = 1;
-    for (uint32_t size = std::max(width, height); size > 1; size >>= 1) ++levels;
-    return levels;
-}
-
 GLuint MakeNullTexture()
 {
     const uint8_t transparentBlack[4] = {0, 0, 0, 0};
@@ -81,61 +74,42 @@ FwGpuBufferRef FwGlDevice::CreateBuffer(const FwGpuBufferDesc& desc, const void*
     return buffer;
 }
 
-bool FwGlDevice::TextureDescSupported(const FwGpuTextureDesc& desc,
-                                      const FwGpuSubresourceData* initialData) const
-{
-    const auto maxSize = static_cast<uint32_t>(m_shared->maxTextureSize);
-    if (desc.width == 0 || desc.height == 0 || desc.width > maxSize || desc.height > maxSize)
-        return false;
-    if (desc.arraySize != 1 || desc.sampleCount != 1 || desc.cpuAccessFlags != 0) return false;
-    if (desc.miscFlags & kGpuMiscTextureCube) return false;
-    if (desc.usage == FwGpuUsage::Immutable) return initialData != nullptr;
-    return desc.usage == FwGpuUsage::Default;
-}
-
 FwGpuTextureRef FwGlDevice::CreateTexture2D(const FwGpuTextureDesc& desc,
                                             const FwGpuSubresourceData* initialData)
 {
     FwGlTextureFormat glFormat;
-    if (!TextureDescSupported(desc, initialData) ||
+    const auto maxSize = static_cast<uint32_t>(m_shared->maxTextureSize);
+    if (!FwGpuTextureDescValid(desc, initialData != nullptr, maxSize) ||
         !FwGlTextureFormatOf(desc.format, desc.bindFlags, glFormat))
         return nullptr;
     FwGpuTextureDesc real = desc;
-    const uint32_t fullChain = FullMipCount(desc.width, desc.height);
+    const uint32_t fullChain = FwGpuFullMipCount(desc.width, desc.height);
     real.mipLevels = desc.mipLevels == 0 ? fullChain : std::min(desc.mipLevels, fullChain);
+    if (!FwGpuInitialDataValid(real, initialData)) return nullptr;
     auto texture = std::make_shared<FwGlTexture>(real, glFormat, m_shared);
     if (!texture->Init(initialData)) return nullptr;
     ++m_shared->stats.texturesCreated;
     return texture;
 }
 
-bool FwGlDevice::ViewFits(const FwGpuTextureRef& texture, const FwGpuViewDesc& desc,
-                          FwGpuViewKind kind, uint32_t bindFlag) const
-{
-    if (!texture || !(texture->Desc().bindFlags & bindFlag)) return false;
-    if (desc.dimension != FwGpuViewDimension::Texture2D) return false;
-    return FwGpuViewFormatFits(texture->Desc().format, desc.format, kind);
-}
-
 FwGpuSrvRef FwGlDevice::CreateShaderResourceView(const FwGpuTextureRef& texture,
                                                  const FwGpuViewDesc& desc)
 {
-    if (!ViewFits(texture, desc, FwGpuViewKind::ShaderResource, kGpuBindShaderResource))
-        return nullptr;
+    if (!FwGpuViewFits(texture, desc, FwGpuViewKind::ShaderResource)) return nullptr;
     return std::make_shared<FwGpuShaderResourceView>(texture, desc);
 }
 
 FwGpuRtvRef FwGlDevice::CreateRenderTargetView(const FwGpuTextureRef& texture,
                                                const FwGpuViewDesc& desc)
 {
-    if (!ViewFits(texture, desc, FwGpuViewKind::RenderTarget, kGpuBindRenderTarget)) return nullptr;
+    if (!FwGpuViewFits(texture, desc, FwGpuViewKind::RenderTarget)) return nullptr;
     return std::make_shared<FwGpuRenderTargetView>(texture, desc);
 }
 
 FwGpuDsvRef FwGlDevice::CreateDepthStencilView(const FwGpuTextureRef& texture,
                                                const FwGpuViewDesc& desc)
 {
-    if (!ViewFits(texture, desc, FwGpuViewKind::DepthStencil, kGpuBindDepthStencil)) return nullptr;
+    if (!FwGpuViewFits(texture, desc, FwGpuViewKind::DepthStencil)) return nullptr;
     return std::make_shared<FwGpuDepthStencilView>(texture, desc);
 }
 
@@ -181,17 +155,7 @@ FwGpuShaderRef FwGlDevice::CreatePixelShader(const char* source, std::vector<FwG
 FwGpuInputLayoutRef FwGlDevice::CreateInputLayout(const FwGpuInputElement* elements, size_t count,
                                                   const FwGpuShader& vertexShader)
 {
-    if (vertexShader.Stage() != FwGpuStage::Vertex || (count > 0 && !elements)) return nullptr;
-    std::vector<FwGpuInputLayout::Element> list;
-    for (size_t i = 0; i < count; ++i) {
-        const FwGpuInputElement& e = elements[i];
-        FwGlVertexFormat format;
-        if (!e.semantic || FwGlSemanticLocation(e.semantic, e.semanticIndex) < 0 ||
-            !FwGlVertexFormatOf(e.format, format))
-            return nullptr;
-        list.push_back({e.semantic, e.semanticIndex, e.format, e.offset});
-    }
-    return std::make_shared<FwGpuInputLayout>(std::move(list));
+    return FwGpuMakeInputLayout(elements, count, vertexShader);
 }
 
 }  // namespace fw

@@ -40,10 +40,6 @@ public:
                                           const FwGpuShader& vertexShader) override;
 
 private:
-    bool TextureDescSupported(const FwGpuTextureDesc& desc,
-                              const FwGpuSubresourceData* initialData) const;
-    bool ViewFits(const FwGpuTextureRef& texture, const FwGpuViewDesc& desc, FwGpuViewKind kind,
-                  uint32_t bindFlag) const;
     FwGpuShaderRef CreateShader(FwGpuStage stage, const char* source,
                                 std::vector<FwGpuBinding> bindings);
 

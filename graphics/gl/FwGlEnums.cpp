@@ -1,5 +1,7 @@
 #include "graphics/gl/FwGlEnums.h"
 
+#include <iterator>
+
 namespace fw {
 
 namespace {
@@ -55,16 +57,6 @@ bool ColourFormatOf(FwGpuFormat format, FwGlTextureFormat& out)
     }
 }
 
-struct Semantic {
-    const char* name;
-    uint32_t index;
-};
-
-constexpr Semantic kSemantics[] = {
-    {"POSITION", 0}, {"TEXCOORD", 0}, {"NORMAL", 0}, {"COLOR", 0},
-    {"TANGENT", 0},  {"TEXCOORD", 1}, {"COLOR", 1},
-};
-
 }  // namespace
 
 bool FwGlTextureFormatOf(FwGpuFormat format, uint32_t bindFlags, FwGlTextureFormat& out)
@@ -98,9 +90,7 @@ bool FwGlVertexFormatOf(FwGpuFormat format, FwGlVertexFormat& out)
 
 GLint FwGlSemanticLocation(const std::string& semantic, uint32_t index)
 {
-    for (int i = 0; i < FwGlSemanticCount(); ++i)
-        if (semantic == kSemantics[i].name && index == kSemantics[i].index) return i;
-    return -1;
+    return FwGpuSemanticSlot(semantic, index);
 }
 
 std::string FwGlSemanticName(const std::string& semantic, uint32_t index)
@@ -108,11 +98,11 @@ std::string FwGlSemanticName(const std::string& semantic, uint32_t index)
     return index == 0 ? semantic : semantic + std::to_string(index);
 }
 
-int FwGlSemanticCount() { return static_cast<int>(sizeof(kSemantics) / sizeof(kSemantics[0])); }
+int FwGlSemanticCount() { return static_cast<int>(std::size(kGpuSemantics)); }
 
 std::string FwGlSemanticNameAt(int location)
 {
-    return FwGlSemanticName(kSemantics[location].name, kSemantics[location].index);
+    return FwGlSemanticName(kGpuSemantics[location].name, kGpuSemantics[location].index);
 }
 
 GLenum FwGlBlend(FwGpuBlend blend)

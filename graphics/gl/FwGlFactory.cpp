@@ -53,10 +53,4 @@ std::unique_ptr<FwGpuSwapChain> FwGlFactory::CreateSwapChain(FwGpuDevice& device
     return swapChain;
 }
 
-std::unique_ptr<FwGpuFactory> FwCreateGpuFactory(FwWindow& window)
-{
-    if (!window.IsOpen()) return nullptr;
-    return std::make_unique<FwGlFactory>(window);
-}
-
 }  // namespace fw

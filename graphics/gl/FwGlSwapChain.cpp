@@ -17,16 +17,8 @@ FwGlSwapChain::~FwGlSwapChain()
 
 bool FwGlSwapChain::Init(FwGpuDevice& device, const FwGpuSwapChainDesc& desc)
 {
-    if (desc.format != FwGpuFormat::Rgba8Unorm || !(desc.bufferUsage & kGpuBindRenderTarget))
-        return false;
     FwGpuTextureDesc t;
-    t.width = desc.width;
-    t.height = desc.height;
-    t.mipLevels = 1;
-    t.arraySize = 1;
-    t.format = desc.format;
-    t.sampleCount = 1;
-    t.bindFlags = desc.bufferUsage & (kGpuBindRenderTarget | kGpuBindShaderResource);
+    if (!FwGpuBackBufferDesc(desc, t)) return false;
     m_backBuffer = device.CreateTexture2D(t, nullptr);
     if (!m_backBuffer) return false;
     glGenFramebuffers(1, &m_readFbo);

@@ -38,12 +38,10 @@ bool FwGlTexture::UploadLevel(uint32_t level, const FwGpuSubresourceData* data)
     const GLsizei w = std::max(1u, Desc().width >> level);
     const GLsizei h = std::max(1u, Desc().height >> level);
     const void* pixels = data && !IsDepth() ? data->data : nullptr;
+    // The device has checked the pitch (FwGpuInitialDataValid).
     GLint rowLength = 0;
-    if (pixels && data->rowPitch != 0) {
-        const uint32_t bpp = FwGpuFormatBytes(Desc().format);
-        if (data->rowPitch % bpp != 0 || data->rowPitch < w * bpp) return false;
-        rowLength = static_cast<GLint>(data->rowPitch / bpp);
-    }
+    if (pixels && data->rowPitch != 0)
+        rowLength = static_cast<GLint>(data->rowPitch / FwGpuFormatBytes(Desc().format));
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
     glTexImage2D(GL_TEXTURE_2D, level, m_glFormat.internalFormat, w, h, 0, m_glFormat.format,
                  m_glFormat.type, pixels);

@@ -2,11 +2,15 @@
 #include <stb_image.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+
+#include "tests/game/GameData.h"
 
 namespace {
 
@@ -34,6 +38,13 @@ std::string WriteFile(const std::string& name, const std::string& text)
     std::string path = testing::TempDir() + name;
     std::ofstream(path) << text;
     return path;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ostringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
 }
 
 }  // namespace
@@ -97,5 +108,35 @@ TEST(GameBinary, WithNoDataTheTitleIsItsGreyClear)
         if (std::abs(p[0] - 128) > 1 || p[0] != p[1] || p[1] != p[2] || p[3] != 255) ++notGrey;
     }
     EXPECT_EQ(notGrey, 0u);
+    stbi_image_free(pixels);
+}
+
+// Drawing must not change what the game does: the same input gives the same trace with
+// nothing drawn. Title, Space, the fade into the first stage, the fall and a roll forward.
+TEST(GameBinary, TheNullRendererPlaysTheSameGameAsGl)
+{
+    const std::string data = fw::test::GameDataRoot() + "/Data";
+    const std::string script = WriteFile("null_vs_gl.txt", "0 none\n10 Space\n12 none\n88 W\n");
+    const std::string run = "--headless --no-pacing --frames 100 --data " + data + " --input " +
+                            script + " --trace " + testing::TempDir();
+    const std::string png = testing::TempDir() + "null_shot.png";
+    std::remove(png.c_str());
+    Result gl = RunGame(run + "gl.jsonl");
+    ASSERT_EQ(gl.status, 0) << gl.output;
+    Result null = RunGame(run + "null.jsonl --renderer null --screenshot 50:" + png);
+    ASSERT_EQ(null.status, 0) << null.output;
+
+    const std::string glTrace = ReadFile(testing::TempDir() + "gl.jsonl");
+    EXPECT_NE(glTrace.find("\"frame\":99,\"scene\":\"game\""), std::string::npos)
+        << "the run never reached the first stage";
+    EXPECT_EQ(ReadFile(testing::TempDir() + "null.jsonl"), glTrace);
+
+    // Nothing was drawn, so the picture is the back buffer's zeros at full size.
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    EXPECT_EQ(std::count(pixels, pixels + w * h * 4, 0), w * h * 4);
     stbi_image_free(pixels);
 }

@@ -23,16 +23,17 @@ TEST(RunOptions, NoArgumentsPlayTheGame)
     EXPECT_FALSE(options.headless);
     EXPECT_TRUE(options.pacing);
     EXPECT_EQ(options.frames, -1);
+    EXPECT_EQ(options.renderer, FwGpuBackend::OpenGl);
 }
 
 TEST(RunOptions, AutomationOptions)
 {
     FwRunOptions options;
     std::string error;
-    ASSERT_TRUE(
-        Parse({"--headless", "--frames", "120", "--no-pacing", "--input", "in.txt", "--screenshot",
-               "5:/tmp/a.png", "--screenshot", "9:b:c.png", "--data", "/tmp", "--trace", "t.jsonl"},
-              options, error))
+    ASSERT_TRUE(Parse({"--headless", "--frames", "120", "--no-pacing", "--input", "in.txt",
+                       "--screenshot", "5:/tmp/a.png", "--screenshot", "9:b:c.png", "--data",
+                       "/tmp", "--trace", "t.jsonl", "--level", "3", "--renderer", "null"},
+                      options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_FALSE(options.pacing);
@@ -40,6 +41,8 @@ TEST(RunOptions, AutomationOptions)
     EXPECT_EQ(options.inputPath, "in.txt");
     EXPECT_EQ(options.dataFolder, "/tmp");
     EXPECT_EQ(options.tracePath, "t.jsonl");
+    EXPECT_EQ(options.firstLevel, 3);
+    EXPECT_EQ(options.renderer, FwGpuBackend::Null);
     ASSERT_EQ(options.screenshots.size(), 2u);
     EXPECT_EQ(options.screenshots[0].frame, 5u);
     EXPECT_EQ(options.screenshots[0].path, "/tmp/a.png");
@@ -60,6 +63,9 @@ TEST(RunOptions, BadOptionsAreRefused)
         {{"--screenshot", "x:a.png"}, "--screenshot needs FRAME:FILE.png, not 'x:a.png'"},
         {{"--input", "a", "--record", "b"}, "--input and --record cannot be used together"},
         {{"--data", "/no/such/folder"}, "--data: no folder '/no/such/folder'"},
+        {{"--level", "0"}, "--level needs a level number from 1, not '0'"},
+        {{"--autoplay", "--input", "a"}, "--input and --autoplay cannot be used together"},
+        {{"--renderer", "vulkan"}, "--renderer needs gl or null, not 'vulkan'"},
     };
     for (const Case& c : cases) {
         FwRunOptions options;

@@ -5,8 +5,6 @@
 
 namespace fw::test {
 
-namespace {
-
 FwWindow& SharedWindow()
 {
     static FwWindow* window = [] {
@@ -17,8 +15,6 @@ FwWindow& SharedWindow()
     }();
     return *window;
 }
-
-}  // namespace
 
 void GpuTest::SetUp()
 {

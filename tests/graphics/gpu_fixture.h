@@ -18,6 +18,9 @@ namespace fw::test {
 
 using Rgba = std::array<int, 4>;
 
+// The hidden window with the GL context every test program draws into.
+FwWindow& SharedWindow();
+
 class GpuTest : public testing::Test {
 protected:
     void SetUp() override;

@@ -80,7 +80,10 @@ bool ParseLevelSource(const std::string& text, const std::string& fileName, Leve
         std::istringstream words(line);
         std::string key;
         if (!(words >> key)) continue;
-        if (key == "route") continue;  // the intended way through, checked by the tests
+        if (key == "route") {  // the intended way through, played by the tests and autoplay
+            level.route.push_back(Rest(words));
+            continue;
+        }
         if (key == "name") {
             level.name = Rest(words);
             continue;
@@ -220,5 +223,12 @@ std::string PositionText(fw::float3 p) { return Num(p.x) + " " + Num(p.y) + " " 
 std::string DeathLineText(const LevelSource& level) { return Num(level.deathLine) + "\n"; }
 
 std::string WindNoText(const LevelSource& level) { return std::to_string(level.wind) + "\n"; }
+
+std::string RouteText(const LevelSource& level)
+{
+    std::string text;
+    for (const std::string& step : level.route) text += step + "\n";
+    return text;
+}
 
 }  // namespace tools

@@ -39,6 +39,7 @@ struct LevelSource {
     std::vector<SourceSwitch> switches;
     std::vector<fw::float3> windSwitches;
     std::vector<MapPiece> pieces;
+    std::vector<std::string> route;  // the intended way through, one step a line
 };
 
 // Map keywords with the count of numbers they take (minimum, maximum).
@@ -62,5 +63,7 @@ std::string WindSwitchText(const LevelSource& level);
 std::string PositionText(fw::float3 p);
 std::string DeathLineText(const LevelSource& level);
 std::string WindNoText(const LevelSource& level);
+// Route.txt: what the game's autoplay follows.
+std::string RouteText(const LevelSource& level);
 
 }  // namespace tools

@@ -1,0 +1,129 @@
+// Every shipped stage is proven beatable by the real game: the recorded input scripts
+// under tests/replays/ (made by scripts/record-routes.sh) are replayed headless, and
+// the trace must show each stage cleared without the skip key, the next stage loaded,
+// and the whole game ending back on the title.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/FwInput.h"
+#include "tests/game/GameData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kReplays = std::string(BREEZE_SOURCE_DIR) + "/tests/replays/";
+
+int LevelCount()
+{
+    std::ifstream list(fw::test::GameDataRoot() + "/Data/Levels/LevelList.txt");
+    int count = 0;
+    for (std::string word; list >> word;) ++count;
+    return count;
+}
+
+struct Replay {
+    std::vector<json> rows;
+    std::string error;
+};
+
+// Runs a script to its last frame with the null renderer and reads the trace back.
+Replay RunReplay(const std::string& script)
+{
+    Replay replay;
+    std::vector<fw::FwInputEvent> events;
+    if (!fw::LoadInputScript(script, events, replay.error)) return replay;
+    for (const auto& e : events)
+        if (e.state.keys & fw::KeyBit(fw::kKeyK)) replay.error = script + " presses K";
+    if (events.empty() || !replay.error.empty()) return replay;
+    const std::string trace =
+        fs::temp_directory_path() / ("bz_replay_" + std::to_string(::getpid()) + ".jsonl");
+    const std::string command = std::string(BREEZE_BINARY_DIR) +
+                                "/breeze-rig --headless --no-pacing --renderer null --data " +
+                                fw::test::GameDataRoot() + "/Data --input " + script +
+                                " --frames " + std::to_string(events.back().frame + 1) +
+                                " --trace " + trace + " > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) replay.error = "the game failed: " + command;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) replay.rows.push_back(json::parse(line));
+    fs::remove(trace);
+    return replay;
+}
+
+// Where a replay went wrong: the stage, the frame and the rig's position.
+std::string Where(const json& row)
+{
+    std::ostringstream s;
+    s << "frame " << row["frame"];
+    if (row["scene"] == "game")
+        s << ", stage " << row["level"] << ", rig at " << row["pos"].dump()
+          << (row["falling"].get<bool>() ? ", falling" : "");
+    else
+        s << ", on the title";
+    return s.str();
+}
+
+// The frame on which stage n was first cleared, or -1 with the last row for the message.
+int ClearedFrame(const Replay& replay, int n)
+{
+    for (const json& row : replay.rows)
+        if (row["scene"] == "game" && row["level"] == n && row["cleared"].get<bool>())
+            return row["frame"].get<int>();
+    return -1;
+}
+
+TEST(Replays, EachStageIsClearedByItsScriptFromTheTitle)
+{
+    const int levels = LevelCount();
+    ASSERT_GE(levels, 1);
+    for (int n = 1; n <= levels; ++n) {
+        SCOPED_TRACE("stage " + std::to_string(n));
+        const Replay replay = RunReplay(kReplays + "stage" + std::to_string(n) + ".txt");
+        ASSERT_TRUE(replay.error.empty()) << replay.error;
+        ASSERT_FALSE(replay.rows.empty());
+        EXPECT_EQ(replay.rows.front()["scene"], "title");
+        EXPECT_GE(ClearedFrame(replay, n), 0)
+            << "stage " << n << " was not cleared; the replay ended at "
+            << Where(replay.rows.back());
+        const json& last = replay.rows.back();
+        if (n < levels)
+            EXPECT_TRUE(last["scene"] == "game" && last["level"] == n + 1)
+                << "stage " << n + 1 << " did not start: " << Where(last);
+        else
+            EXPECT_EQ(last["scene"], "title") << Where(last);
+    }
+}
+
+TEST(Replays, TheWholeGameEndsBackOnTheTitle)
+{
+    const Replay replay = RunReplay(kReplays + "full-game.txt");
+    ASSERT_TRUE(replay.error.empty()) << replay.error;
+    ASSERT_FALSE(replay.rows.empty());
+    for (int n = 1; n <= LevelCount(); ++n)
+        EXPECT_GE(ClearedFrame(replay, n), 0) << "stage " << n << " was not cleared";
+    EXPECT_EQ(replay.rows.back()["scene"], "title") << Where(replay.rows.back());
+    // Back on the title exactly once, after the game.
+    int titlesAfterGame = 0;
+    bool inGame = false;
+    for (const json& row : replay.rows) {
+        if (row["scene"] == "game") inGame = true;
+        if (inGame && row["scene"] == "title") {
+            ++titlesAfterGame;
+            inGame = false;
+        }
+    }
+    EXPECT_EQ(titlesAfterGame, 1);
+}
+
+}  // namespace
