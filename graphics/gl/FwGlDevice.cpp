@@ -58,6 +58,12 @@ bool FwGlDevice::Init()
     if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
         epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &m_shared->maxAnisotropy);
+    // Mesa's software rasterizers can take seconds a frame filtering anisotropically
+    // (a wind column seen at a slant); our textures have no mip levels, so plain
+    // filtering looks nearly the same.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe")))
+        m_shared->maxAnisotropy = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_shared->maxTextureSize);
     m_shared->nullTexture = MakeNullTexture();
     m_shared->zeroBuffer = MakeZeroBuffer();
