@@ -1,32 +1,22 @@
 #pragma once
 // The game opens its files by relative paths ("Data/Model/..."). Tests that need the real
-// content build Data/ once per test program and work from the folder that holds it.
+// content work from the folder that holds the Data/ the build made from content/.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace fw::test {
 
-// Built once per process, then reused; the folder holds Data/.
+// The folder that holds Data/ built from content/ by the build itself (the test programs
+// depend on it), shared read-only by every test process.
 inline const std::string& GameDataRoot()
 {
     static const std::string root = [] {
-        std::string dir =
-            std::string(BREEZE_BINARY_DIR) + "/game-data/" + std::to_string(::getpid());
-        std::filesystem::remove_all(dir);
-        std::string command = std::string(BREEZE_BINARY_DIR) +
-                              "/breeze-tool build-data --content " + BREEZE_SOURCE_DIR +
-                              "/content --out " + dir + "/Data > /dev/null";
-        if (std::system(command.c_str()) != 0) ADD_FAILURE() << "cannot build Data/";
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(
-                std::string(BREEZE_BINARY_DIR) + "/game-data/" + std::to_string(::getpid()), ec);
-        });
+        const std::string dir = std::string(BREEZE_BINARY_DIR) + "/test-data";
+        if (!std::filesystem::exists(dir + "/Data/Levels/LevelList.txt"))
+            ADD_FAILURE() << "no built Data/ in " << dir;
         return dir;
     }();
     return root;

@@ -16,7 +16,7 @@ struct Picture {
 
 Picture Render(bool kite)
 {
-    const std::string out = fw::test::GameDataRoot() + (kite ? "/rig_open.png" : "/rig_shut.png");
+    const std::string out = testing::TempDir() + (kite ? "rig_open.png" : "rig_shut.png");
     const std::string command = "cd " + fw::test::GameDataRoot() +
                                 " && " BREEZE_BINARY_DIR "/breeze-tool rig-preview --out " + out +
                                 (kite ? " --kite" : "") + " > /dev/null";
