@@ -8,6 +8,7 @@
 #include "game/player/C_Player.h"
 #include "game/player/C_RayCaster.h"
 #include "game/scenes/C_SceneLight.h"
+#include "game/scenes/C_ScenePieces.h"
 #include "game/scenes/C_TitleScene.h"
 #include "game/stage/C_Fan.h"
 #include "game/stage/C_LevelList.h"
@@ -22,7 +23,6 @@
 #include "platform/FwInput.h"
 #include "sound/FwSoundEffect.h"
 #include "sound/FwSoundInstance.h"
-#include "sound/FwSoundManager.h"
 
 namespace fw {
 
@@ -130,7 +130,7 @@ void C_GameScene::Update()
     if (GetInput().IsKeyHeld(kKeyLShift)) camera->SetTarget(stage->GoalPosition());
     UpdateFall(*stage);
     stage->Update();
-    SetListener();
+    SetListenerFromView(camera->GetEye());
 }
 
 void C_GameScene::StepFade()
@@ -244,17 +244,7 @@ void C_GameScene::UpdateStageClear()
             pressShown = true;
         }
     }
-    if (pressShown) {
-        if (pressAlpha <= 0.3f) pressFadingOut = false;
-        if (pressAlpha >= 1) {
-            pressFadingOut = true;
-            pressAlpha = static_cast<float>(pressAlpha - 0.01);
-        } else if (pressFadingOut) {
-            pressAlpha = static_cast<float>(pressAlpha - 0.01);
-        } else {
-            pressAlpha = static_cast<float>(pressAlpha + 0.01);
-        }
-    }
+    if (pressShown) BlinkPrompt(pressAlpha, pressFadingOut);
     // Shared with the title, so Space held since the title starts nothing here.
     bool& latch = GetGameSystem()->m_spaceLatch;
     if (GetInput().IsKeyHeld(kKeySpace)) {
@@ -310,15 +300,6 @@ void C_GameScene::UpdateFall(C_Stage& stage)
         player->SetControllable(true);
         falling = false;
     }
-}
-
-void C_GameScene::SetListener()
-{
-    FwAudioListener& listener = GetSoundManager()->m_listener;
-    const float4x4 viewInverse = Inverse(GetShaderManager()->CameraBlock().Data().g_mV);
-    listener.position = camera->GetEye();
-    listener.orientFront = {viewInverse[2][0], viewInverse[2][1], viewInverse[2][2]};
-    listener.orientTop = {viewInverse[1][0], viewInverse[1][1], viewInverse[1][2]};
 }
 
 void C_GameScene::PrepareCamera()

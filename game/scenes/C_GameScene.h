@@ -64,7 +64,6 @@ private:
     void UpdateStageClear();
     void NextStageOrTitle();
     void UpdateFall(C_Stage& stage);
-    void SetListener();
     void DrawStageClear();
     void DrawFade();
 

@@ -5,13 +5,13 @@
 #include "assets/FwModel.h"
 #include "game/scenes/C_GameScene.h"
 #include "game/scenes/C_SceneLight.h"
+#include "game/scenes/C_ScenePieces.h"
 #include "game/stage/C_Fan.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
 #include "platform/FwInput.h"
 #include "sound/FwSoundEffect.h"
 #include "sound/FwSoundInstance.h"
-#include "sound/FwSoundManager.h"
 
 namespace fw {
 
@@ -50,7 +50,7 @@ void C_TitleScene::Update()
         starting = true;
     }
     fan->UpdateTitle();
-    BlinkPrompt();
+    BlinkPrompt(pressAlpha, pressFadingOut);
     if (starting) {
         fadeAlpha += kFadeStep;
         if (fadeAlpha >= 1.0f) {
@@ -58,30 +58,7 @@ void C_TitleScene::Update()
             fadeAlpha = 1.0f;
         }
     }
-    SetListener();
-}
-
-void C_TitleScene::BlinkPrompt()
-{
-    const float a = pressAlpha;
-    if (a <= 0.3f) pressFadingOut = false;
-    if (a >= 1.0f) {
-        pressFadingOut = true;
-        pressAlpha = static_cast<float>(a - 0.01);
-    } else if (pressFadingOut) {
-        pressAlpha = static_cast<float>(a - 0.01);
-    } else {
-        pressAlpha = static_cast<float>(a + 0.01);
-    }
-}
-
-void C_TitleScene::SetListener()
-{
-    FwAudioListener& listener = GetSoundManager()->m_listener;
-    const float4x4 viewInverse = Inverse(GetShaderManager()->CameraBlock().Data().g_mV);
-    listener.position = kEye;
-    listener.orientFront = {viewInverse[2][0], viewInverse[2][1], viewInverse[2][2]};
-    listener.orientTop = {viewInverse[1][0], viewInverse[1][1], viewInverse[1][2]};
+    SetListenerFromView(kEye);
 }
 
 void C_TitleScene::PrepareCamera()

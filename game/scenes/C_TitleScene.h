@@ -32,9 +32,6 @@ public:
     bool Starting() const { return starting; }
 
 private:
-    void BlinkPrompt();
-    void SetListener();
-
     std::unique_ptr<C_SceneLight> light;
     std::unique_ptr<C_Fan> fan;
     float3 eye, target, up;

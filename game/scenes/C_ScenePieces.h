@@ -1,0 +1,14 @@
+#pragma once
+// What the title and the game scene do alike: the blinking "press space" prompt and
+// the ear placed at the camera.
+
+#include "math/FwMath.h"
+
+namespace fw {
+
+// One update of the prompt: fades in to 1, then swings between 1 and 0.3 by 0.01.
+void BlinkPrompt(float& pressAlpha, bool& pressFadingOut);
+// The sound listener at position, facing along the current view.
+void SetListenerFromView(float3 position);
+
+}  // namespace fw
