@@ -481,6 +481,21 @@ TEST_F(ContentTest, LevelsReadCleanlyAndStandOnTheirMaps)
     TheFirstLevelCatchesANewGameDroppedAtTwentyAboveTheOrigin();
 }
 
+TEST_F(ContentTest, TheSkyClosesAroundTheStageEvenAtItsPoles)
+{
+    fw::FwModel sky;
+    ASSERT_TRUE(sky.Load(Root() + "Data/Model/Skydome/Sky.gltf"));
+    const fw::float4x4 world = fw::float4x4::Scale(50, 50, 50);
+    // Straight up and down pass through the poles, where a cap of thin triangles closes it.
+    const fw::float3 directions[] = {{0, 1, 0}, {0, -1, 0},    {0.05f, 1, 0}, {0, -1, 0.05f},
+                                     {1, 0, 0}, {0, 0.3f, -1}, {-1, -1, 1},   {0.2f, 1, -0.1f}};
+    for (const fw::float3& d : directions) {
+        float distance = 0;
+        EXPECT_TRUE(fw::RayDistanceToModel(sky, world, {0, 2, 0}, fw::Normalize(d), distance))
+            << d.x << " " << d.y << " " << d.z;
+    }
+}
+
 TEST_F(ContentTest, BuildsAreRepeatableAndRemoveWhatTheyNoLongerMake)
 {
     TwoBuildsAreByteForByteTheSame();

@@ -451,8 +451,9 @@ ContentModel SkyModel(const std::string& texture)
             uint32_t a = index[i * (segments + 1) + j], c = index[(i + 1) * (segments + 1) + j];
             uint32_t d = index[(i + 1) * (segments + 1) + j + 1],
                      e = index[i * (segments + 1) + j + 1];
-            if (i > 0) b.Triangle(a, d, c);
-            if (i < rings - 1) b.Triangle(a, e, d);
+            // At the poles one triangle of the quad has two corners on the pole: keep the other.
+            if (i < rings - 1) b.Triangle(a, d, c);
+            if (i > 0) b.Triangle(a, e, d);
         }
     return model;
 }
