@@ -146,7 +146,7 @@ TEST_F(StageTest, AStageWithoutItsFilesLoadsTheDefaultsAndDrawsWhatItHas)
 {
     HeadlessGpu gpu;
     GetGameSystem()->ClearCaches();  // load the models on this device
-    Write("Levels/Level9/Fan.txt", "0 2 10 4 0 -90");
+    Write("Levels/Level99/Fan.txt", "0 2 10 4 0 -90");
     auto drawsOf = [](C_Stage& stage) {
         const uint64_t before = HeadlessGpu::Draws();
         stage.Update();
@@ -154,7 +154,7 @@ TEST_F(StageTest, AStageWithoutItsFilesLoadsTheDefaultsAndDrawsWhatItHas)
         stage.DrawOverlay();
         return HeadlessGpu::Draws() - before;
     };
-    C_Stage empty(8);
+    C_Stage empty(98);
     EXPECT_EQ(empty.PlayerStart(), (float3{0, 0, 0}));
     EXPECT_EQ(empty.GoalPosition(), (float3{0, 0, 0}));
     EXPECT_EQ(empty.DeathLine(), kDefaultDeathLine);
@@ -163,7 +163,7 @@ TEST_F(StageTest, AStageWithoutItsFilesLoadsTheDefaultsAndDrawsWhatItHas)
     const uint64_t goalOnly = drawsOf(empty);
     EXPECT_GT(goalOnly, 0u);  // no map, but the goal and its column are there
 
-    C_Stage withFan(9);
+    C_Stage withFan(99);
     ASSERT_EQ(withFan.Fans().size(), 1u);
     EXPECT_GT(drawsOf(withFan), goalOnly);
     // The goal's light is the only point light, 10 above the goal.
