@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchGpu.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
 #include "platform/FwWindow.h"
@@ -18,12 +19,7 @@ namespace {
 struct Gpu {
     Gpu()
     {
-        FwWindow::SetHeadless(true);
-        std::string error;
-        if (!window.Create(1280, 720, "BREEZE RIG", "Window") ||
-            !GetDirect3D()->Init(window, 1280, 720, false, error))
-            std::abort();
-        GetShaderManager()->Init();
+        bench::StartGpu(window);
         std::vector<uint8_t> rgba(64 * 64 * 4);
         for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = (i % 4 == 3) ? 200 : uint8_t(i * 13);
         FwGpuSubresourceData data{rgba.data(), 64 * 4};

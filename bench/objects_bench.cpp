@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "assets/FwGameSystem.h"
+#include "bench/BenchGpu.h"
 #include "game/stage/C_Fan.h"
 #include "game/stage/C_Random.h"
 #include "game/stage/C_WindManager.h"
@@ -25,12 +26,7 @@ namespace {
 struct Scene {
     Scene()
     {
-        FwWindow::SetHeadless(true);
-        std::string error;
-        if (!window.Create(1280, 720, "BREEZE RIG", "Window") ||
-            !GetDirect3D()->Init(window, 1280, 720, false, error))
-            std::abort();
-        GetShaderManager()->Init();
+        bench::StartGpu(window);
         FwShaderManager* shaders = GetShaderManager();
         // 15 behind a rig riding the column 20 from the fan, 2 above it: looking down
         // the column, every segment lies over the next.
