@@ -177,10 +177,12 @@ void C_GameScene::CollideWithMap(C_Stage& stage)
     const FwModel& map = *stage.MapModel();
     player->ApplyWallPush(
         rayCaster->WallProbe(player->WorldMatrix(), player->Heading(), map, stage.MapWorld()));
-    player->GroundContact(rayCaster->GroundProbe(player->Position(), map, stage.MapWorld()));
-    // 0.02 above the ground the probe found, which starts 1.4 above the feet.
+    // The probe's distance is measured from 1.4 above the feet as they were before the
+    // ground lifted them, so the shadow is placed from there: 0.02 above the ground.
+    const float3 probed = player->Position();
+    player->GroundContact(rayCaster->GroundProbe(probed, map, stage.MapWorld()));
     float3 at = player->Position();
-    at.y = static_cast<float>(static_cast<double>(at.y) -
+    at.y = static_cast<float>(static_cast<double>(probed.y) -
                               (static_cast<double>(rayCaster->LastGroundDistance()) - 1.42));
     shadow->SetPosition(at);
 }
@@ -382,6 +384,8 @@ void C_GameScene::WriteTrace(FwTraceRecord& record) const
     record.Add("switches", switches);
     record.Add("fans_in_wind", fansInWind);
     record.Add("level_number", levelList->LevelNumber());
+    record.Add("shadow", shadow->ShadowWorld().Translation());
+    record.Add("shadow_shown", rayCaster->LastGroundDistance() >= 0);
     record.Add("blown", player->BlownByFan());
 }
 

@@ -126,4 +126,24 @@ TEST(Replays, TheWholeGameEndsBackOnTheTitle)
     EXPECT_EQ(titlesAfterGame, 1);
 }
 
+TEST(Replays, OnTheFirstStagesFloorTheShadowLiesJustAboveTheGround)
+{
+    const Replay replay = RunReplay(kReplays + "stage1.txt");
+    ASSERT_TRUE(replay.error.empty()) << replay.error;
+    // Standing on flat ground (the same height two frames running) the feet have sunk by
+    // 0.075 since the ground lifted them, and the shadow lies 0.02 above that ground.
+    int checked = 0;
+    for (size_t i = 1; i < replay.rows.size(); ++i) {
+        const json &row = replay.rows[i], &before = replay.rows[i - 1];
+        if (row["scene"] != "game" || before["scene"] != "game" || row["level"] != 1) continue;
+        if (!row["grounded"].get<bool>() || !before["grounded"].get<bool>()) continue;
+        const float y = row["pos"][1].get<float>();
+        if (y != before["pos"][1].get<float>()) continue;
+        EXPECT_TRUE(row["shadow_shown"].get<bool>()) << Where(row);
+        EXPECT_NEAR(row["shadow"][1].get<float>(), y + 0.075f + 0.02f, 1e-4f) << Where(row);
+        ++checked;
+    }
+    EXPECT_GT(checked, 30);
+}
+
 }  // namespace
