@@ -68,6 +68,7 @@
 //   ctx.SetConstantBuffer(0, cbObject); ctx.SetShaderResource(0, baseColourView);
 //   ctx.DrawIndexed(faceCount * 3, firstFace * 3, 0);
 
+#include <array>
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
@@ -529,10 +530,24 @@ public:
     virtual void SetVertexShader(const FwGpuShaderRef& shader) = 0;
     virtual void SetPixelShader(const FwGpuShaderRef& shader) = 0;
     virtual void SetConstantBuffer(uint32_t slot, const FwGpuBufferRef& buffer) = 0;
-    virtual void SetShaderResource(uint32_t slot, const FwGpuSrvRef& view) = 0;
-    virtual FwGpuSrvRef GetShaderResource(uint32_t slot) const = 0;
-    virtual void SetSampler(uint32_t slot, const FwGpuSamplerStateRef& sampler) = 0;
-    virtual FwGpuSamplerStateRef GetSampler(uint32_t slot) const = 0;
+    // Views and samplers are only kept here; a backend binds them when it draws.
+    // Slots out of range are ignored and read back empty.
+    void SetShaderResource(uint32_t slot, const FwGpuSrvRef& view)
+    {
+        if (slot < kGpuTextureSlots) m_views[slot] = view;
+    }
+    FwGpuSrvRef GetShaderResource(uint32_t slot) const
+    {
+        return slot < kGpuTextureSlots ? m_views[slot] : nullptr;
+    }
+    void SetSampler(uint32_t slot, const FwGpuSamplerStateRef& sampler)
+    {
+        if (slot < kGpuSamplerSlots) m_samplers[slot] = sampler;
+    }
+    FwGpuSamplerStateRef GetSampler(uint32_t slot) const
+    {
+        return slot < kGpuSamplerSlots ? m_samplers[slot] : nullptr;
+    }
 
     // Clears ignore the blend write mask, the depth write switch and the scissor.
     virtual void ClearRenderTargetView(const FwGpuRtvRef& rtv, const float rgba[4]) = 0;
@@ -561,6 +576,10 @@ public:
     virtual void Finish() = 0;
 
     virtual const FwGpuStats& Stats() const = 0;
+
+protected:
+    std::array<FwGpuSrvRef, kGpuTextureSlots> m_views;
+    std::array<FwGpuSamplerStateRef, kGpuSamplerSlots> m_samplers;
 };
 
 // ---------------------------------------------------------------- swap chain and factory

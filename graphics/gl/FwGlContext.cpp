@@ -285,26 +285,6 @@ void FwGlContext::SetConstantBuffer(uint32_t slot, const FwGpuBufferRef& buffer)
     glBindBufferBase(GL_UNIFORM_BUFFER, slot, name ? name : m_shared->zeroBuffer);
 }
 
-void FwGlContext::SetShaderResource(uint32_t slot, const FwGpuSrvRef& view)
-{
-    if (slot < kGpuTextureSlots) m_views[slot] = view;
-}
-
-FwGpuSrvRef FwGlContext::GetShaderResource(uint32_t slot) const
-{
-    return slot < kGpuTextureSlots ? m_views[slot] : nullptr;
-}
-
-void FwGlContext::SetSampler(uint32_t slot, const FwGpuSamplerStateRef& sampler)
-{
-    if (slot < kGpuSamplerSlots) m_samplers[slot] = sampler;
-}
-
-FwGpuSamplerStateRef FwGlContext::GetSampler(uint32_t slot) const
-{
-    return slot < kGpuSamplerSlots ? m_samplers[slot] : nullptr;
-}
-
 FwGlProgram* FwGlContext::CurrentProgram()
 {
     if (!m_programDirty) return m_program;

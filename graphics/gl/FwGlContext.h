@@ -46,10 +46,6 @@ public:
     void SetVertexShader(const FwGpuShaderRef& shader) override;
     void SetPixelShader(const FwGpuShaderRef& shader) override;
     void SetConstantBuffer(uint32_t slot, const FwGpuBufferRef& buffer) override;
-    void SetShaderResource(uint32_t slot, const FwGpuSrvRef& view) override;
-    FwGpuSrvRef GetShaderResource(uint32_t slot) const override;
-    void SetSampler(uint32_t slot, const FwGpuSamplerStateRef& sampler) override;
-    FwGpuSamplerStateRef GetSampler(uint32_t slot) const override;
 
     void ClearRenderTargetView(const FwGpuRtvRef& rtv, const float rgba[4]) override;
     void ClearDepthStencilView(const FwGpuDsvRef& dsv, uint32_t clearFlags, float depth,
@@ -107,8 +103,6 @@ private:
 
     FwGpuShaderRef m_vs, m_ps;
     std::array<FwGpuBufferRef, kGpuConstantSlots> m_constants;
-    std::array<FwGpuSrvRef, kGpuTextureSlots> m_views;
-    std::array<FwGpuSamplerStateRef, kGpuSamplerSlots> m_samplers;
     // What GL has on each unit; 0 forces the next draw to bind.
     std::array<GLuint, kGpuTextureSlots> m_unitTextures{};
     std::array<GLuint, kGpuTextureSlots> m_unitSamplers{};

@@ -71,26 +71,6 @@ void FwNullContext::SetConstantBuffer(uint32_t slot, const FwGpuBufferRef& buffe
     if (slot < kGpuConstantSlots) m_constants[slot] = buffer;
 }
 
-void FwNullContext::SetShaderResource(uint32_t slot, const FwGpuSrvRef& view)
-{
-    if (slot < kGpuTextureSlots) m_views[slot] = view;
-}
-
-FwGpuSrvRef FwNullContext::GetShaderResource(uint32_t slot) const
-{
-    return slot < kGpuTextureSlots ? m_views[slot] : nullptr;
-}
-
-void FwNullContext::SetSampler(uint32_t slot, const FwGpuSamplerStateRef& sampler)
-{
-    if (slot < kGpuSamplerSlots) m_samplers[slot] = sampler;
-}
-
-FwGpuSamplerStateRef FwNullContext::GetSampler(uint32_t slot) const
-{
-    return slot < kGpuSamplerSlots ? m_samplers[slot] : nullptr;
-}
-
 void* FwNullContext::Map(const FwGpuBufferRef& buffer, FwGpuMap type)
 {
     FwNullBuffer* b = NullBuffer(buffer);

@@ -36,10 +36,6 @@ public:
     void SetVertexShader(const FwGpuShaderRef& shader) override;
     void SetPixelShader(const FwGpuShaderRef& shader) override;
     void SetConstantBuffer(uint32_t slot, const FwGpuBufferRef& buffer) override;
-    void SetShaderResource(uint32_t slot, const FwGpuSrvRef& view) override;
-    FwGpuSrvRef GetShaderResource(uint32_t slot) const override;
-    void SetSampler(uint32_t slot, const FwGpuSamplerStateRef& sampler) override;
-    FwGpuSamplerStateRef GetSampler(uint32_t slot) const override;
 
     void ClearRenderTargetView(const FwGpuRtvRef&, const float*) override {}
     void ClearDepthStencilView(const FwGpuDsvRef&, uint32_t, float, uint8_t) override {}
@@ -74,8 +70,6 @@ private:
     FwGpuBufferRef m_vertexBuffer, m_indexBuffer;
     FwGpuShaderRef m_vs, m_ps;
     std::array<FwGpuBufferRef, kGpuConstantSlots> m_constants;
-    std::array<FwGpuSrvRef, kGpuTextureSlots> m_views;
-    std::array<FwGpuSamplerStateRef, kGpuSamplerSlots> m_samplers;
 };
 
 }  // namespace fw
