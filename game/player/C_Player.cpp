@@ -330,7 +330,11 @@ void C_Player::DrawOverlay()
     FwDirect3D* d3d = GetDirect3D();
     FwGpuContext* context = d3d->m_context.get();
     if (!context) return;
-    context->SetDepthStencilState(d3d->CreateDepthStencilState(true, false), 0);
+    if (!overlayDepth) {
+        overlayDepth = d3d->CreateDepthStencilState(true, false);
+        sceneDepth = d3d->CreateDepthStencilState(true, true);
+    }
+    context->SetDepthStencilState(overlayDepth, 0);
     // A bar with no opacity cannot show; the gauge stays full in play, so this is the rule.
     if (barAlpha > 0) {
         FwSpriteShader& sprite = GetShaderManager()->m_spriteShader;
@@ -340,7 +344,7 @@ void C_Player::DrawOverlay()
                            float4{1, 1, 1, barAlpha}, {0, 0});
         sprite.End();
     }
-    context->SetDepthStencilState(d3d->CreateDepthStencilState(true, true), 0);
+    context->SetDepthStencilState(sceneDepth, 0);
 }
 
 }  // namespace fw

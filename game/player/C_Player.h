@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "graphics/FwGpu.h"
 #include "math/FwMath.h"
 
 namespace fw {
@@ -122,6 +123,8 @@ private:
     std::shared_ptr<FwSoundEffect> kiteEffect, landingEffect, jumpEffect, rollerEffect,
         windRidingEffect, boostEffect;
     Sounds sounds;
+    // The bar's depth states, made on its first draw (the device exists by then).
+    FwGpuDepthStencilStateRef overlayDepth, sceneDepth;
 };
 
 }  // namespace fw
