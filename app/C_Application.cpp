@@ -47,6 +47,11 @@ int C_Application::Run()
                      m_options.tracePath.c_str());
         return 1;
     }
+    if (!m_options.statsPath.empty() && !m_stats.Open(m_options.statsPath)) {
+        std::fprintf(stderr, "breeze-rig: %s: cannot write the statistics\n",
+                     m_options.statsPath.c_str());
+        return 1;
+    }
     FwFramePacer pacer(*m_clock, m_targetFps);
     pacer.StartMeasuring();
     C_Scene* first = m_options.firstLevel > 0
@@ -54,21 +59,30 @@ int C_Application::Run()
                          : new C_TitleScene();
     GetGameSystem()->m_sceneManager.SetNextScene(first);
     pacer.StartFirstFrame();
+    m_frameStart = FwFrameStats::Clock::now();
     for (uint64_t frame = 0;; ++frame) {
         if (m_options.frames >= 0 && frame >= static_cast<uint64_t>(m_options.frames)) break;
         if (!m_window.ProcessMessages()) break;
         if (GetInput().SourceFinished()) break;
         if (!m_window.IsOpen()) break;
         GetSoundManager()->Update();
+        const auto stepStart = FwFrameStats::Clock::now();
         GetGameSystem()->m_sceneManager.Step();
+        // The renderer works behind the calls; waiting for it charges its work to drawing.
+        if (m_stats.IsOpen() && GetDirect3D()->m_context) GetDirect3D()->m_context->Finish();
+        const auto drawEnd = FwFrameStats::Clock::now();
         TakeScreenshots(frame);
         WriteTrace(frame);
+        const auto presentStart = FwFrameStats::Clock::now();
         GetDirect3D()->Present();
+        const auto presentEnd = FwFrameStats::Clock::now();
         pacer.EndFrame(m_options.pacing);
         m_fps = pacer.Fps();
+        if (m_stats.IsOpen()) WriteStats(frame, stepStart, drawEnd, presentStart, presentEnd);
     }
     GetInput().StopRecording();
     m_trace.Close();
+    m_stats.Close();
     GetShaderManager()->Release();
     GetDirect3D()->Release();
     GetSoundManager()->Release();
@@ -97,6 +111,24 @@ void C_Application::WriteTrace(uint64_t frame)
     if (C_Scene* scene = GetGameSystem()->m_sceneManager.Current()) scene->WriteTrace(record);
     record.Add("sounds", GetSoundManager()->StartedThisFrame());
     m_trace.Write(record);
+}
+
+void C_Application::WriteStats(uint64_t frame, FwFrameStats::Clock::time_point stepStart,
+                               FwFrameStats::Clock::time_point drawEnd,
+                               FwFrameStats::Clock::time_point presentStart,
+                               FwFrameStats::Clock::time_point presentEnd)
+{
+    const auto now = FwFrameStats::Clock::now();
+    FwFrameCost cost;
+    cost.updateMs = C_Scene::LastUpdateMs();
+    cost.drawMs = FwFrameStats::Ms(stepStart, drawEnd) - cost.updateMs;
+    cost.presentMs = FwFrameStats::Ms(presentStart, presentEnd);
+    cost.frameMs = FwFrameStats::Ms(m_frameStart, now);
+    cost.sinceStartMs = FwFrameStats::Ms(FwProcessStart(), presentEnd);
+    m_frameStart = now;
+    FwGpuStats totals;
+    if (GetDirect3D()->m_context) totals = GetDirect3D()->m_context->Stats();
+    m_stats.Write(frame, cost, totals);
 }
 
 C_Application* GetApplication()

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/FwFrameStats.h"
 #include "app/FwRunOptions.h"
 #include "app/FwTrace.h"
 #include "platform/FwClock.h"
@@ -29,10 +30,16 @@ public:
 private:
     void TakeScreenshots(uint64_t frame);
     void WriteTrace(uint64_t frame);
+    void WriteStats(uint64_t frame, FwFrameStats::Clock::time_point stepStart,
+                    FwFrameStats::Clock::time_point drawEnd,
+                    FwFrameStats::Clock::time_point presentStart,
+                    FwFrameStats::Clock::time_point presentEnd);
 
     FwRunOptions m_options;
     FwClock* m_clock = &GetSystemClock();
     FwTraceFile m_trace;
+    FwFrameStats m_stats;
+    FwFrameStats::Clock::time_point m_frameStart;
 };
 
 C_Application* GetApplication();

@@ -15,6 +15,8 @@ public:
     virtual void Frame();
     // Adds the scene's own keys to the frame's trace line.
     virtual void WriteTrace(FwTraceRecord&) const {}
+    // How long the last Frame's Update took, for the frame statistics.
+    static double LastUpdateMs();
 };
 
 }  // namespace fw

@@ -19,7 +19,8 @@ const char* RunOptionsUsage()
 {
     return "usage: breeze-rig [--headless] [--frames N] [--no-pacing] [--input FILE]\n"
            "                  [--record FILE] [--screenshot N:FILE.png]... [--data DIR]\n"
-           "                  [--trace FILE] [--level N] [--autoplay] [--renderer gl|null]\n";
+           "                  [--trace FILE] [--stats FILE] [--level N] [--autoplay]\n"
+           "                  [--renderer gl|null]\n";
 }
 
 bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error)
@@ -63,6 +64,8 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
             options.firstLevel = static_cast<int>(level);
         } else if (arg == "--trace") {
             if (!value(options.tracePath)) return false;
+        } else if (arg == "--stats") {
+            if (!value(options.statsPath)) return false;
         } else if (arg == "--renderer") {
             if (!value(v)) return false;
             if (v == "gl") {

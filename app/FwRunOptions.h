@@ -22,6 +22,7 @@ struct FwRunOptions {
     std::string recordPath;
     std::string dataFolder;  // read the game's files from here instead of ./Data
     std::string tracePath;   // one JSON line per frame
+    std::string statsPath;   // one CSV row of frame cost per frame
     bool autoplay = false;   // play each stage by its Route.txt
     int firstLevel = 0;      // above 0: start in the game at this level, without the title
     FwGpuBackend renderer = FwGpuBackend::OpenGl;  // Null: the simulation without pictures

@@ -450,6 +450,9 @@ struct FwGpuStats {
     uint64_t bytesWritten = 0;
     uint64_t buffersCreated = 0;
     uint64_t texturesCreated = 0;
+    // What the GL renderer's pixel stage sees change: programs, blend, depth and raster
+    // state, textures, samplers and constant block bindings (the null backend counts none).
+    uint64_t stateChanges = 0;
 };
 
 // ---------------------------------------------------------------- device

@@ -1,5 +1,7 @@
 #include "graphics/FwModelShader.h"
 
+#include <string>
+
 #include "assets/FwModel.h"
 #include "graphics/EmbeddedShaders.h"
 #include "graphics/FwDirect3D.h"
@@ -25,15 +27,27 @@ FwGpuSrvRef ViewOf(const std::shared_ptr<FwTexture>& texture)
     return texture ? texture->m_srv : nullptr;
 }
 
+std::vector<FwGpuBinding> PixelBindings()
+{
+    std::vector<FwGpuBinding> bindings = Blocks();
+    bindings.push_back({"g_baseTex", 0, 0});
+    bindings.push_back({"g_emissiveTex", 1, 0});
+    bindings.push_back({"g_mrTex", 2, 0});
+    return bindings;
+}
+
+// The shared white texture samples exactly 1, so a program can use the constant instead.
+bool Sampled(const std::shared_ptr<FwTexture>& texture)
+{
+    return texture && texture != GetDirect3D()->m_whiteTexture;
+}
+
 }  // namespace
 
 bool FwModelShader::Create()
 {
     FwShaderStageSource vertex{shaders::model_vs, Blocks()};
-    FwShaderStageSource pixel{shaders::model_ps, Blocks()};
-    pixel.bindings.push_back({"g_baseTex", 0, 0});
-    pixel.bindings.push_back({"g_emissiveTex", 1, 0});
-    pixel.bindings.push_back({"g_mrTex", 2, 0});
+    FwShaderStageSource pixel{shaders::model_ps, PixelBindings()};
     if (!m_program.Create(vertex, kModelLayout, 4, pixel)) {
         Release();
         return false;
@@ -46,6 +60,8 @@ bool FwModelShader::Create()
 void FwModelShader::Release()
 {
     m_program.Release();
+    for (FwGpuShaderRef& variant : m_pixelVariants) variant.reset();
+    m_boundVariant = -1;
     m_cbObject.Release();
     m_cbMaterial.Release();
 }
@@ -53,6 +69,7 @@ void FwModelShader::Release()
 void FwModelShader::SetToDevice()
 {
     m_program.SetToDevice();
+    m_boundVariant = -1;
     if (FwGpuContext* context = GetDirect3D()->m_context.get()) {
         context->SetConstantBuffer(0, m_cbObject.Buffer());
         context->SetConstantBuffer(1, m_cbMaterial.Buffer());
@@ -86,6 +103,7 @@ void FwModelShader::DrawNodes(const FwModel& model, float alpha,
             // -1 keeps the previous subset's material bound.
             if (subsets[j].materialIndex != -1)
                 BindMaterial(model, subsets[j].materialIndex, alpha);
+            UseVariant();
             node.mesh->DrawSubset(j);
         }
     }
@@ -107,6 +125,39 @@ void FwModelShader::BindMaterial(const FwModel& model, int32_t index, float alph
     context->SetShaderResource(0, ViewOf(m.baseColorTexture));
     context->SetShaderResource(1, ViewOf(m.emissiveTexture));
     context->SetShaderResource(2, ViewOf(m.metallicRoughnessTexture));
+    m_materialBits = (Sampled(m.baseColorTexture) ? kBaseTex : 0u) |
+                     (Sampled(m.emissiveTexture) ? kEmissiveTex : 0u) |
+                     (Sampled(m.metallicRoughnessTexture) ? kMrTex : 0u);
+}
+
+void FwModelShader::UseVariant()
+{
+    // Unlit programs never read the lighting textures.
+    const bool lit = m_cbObject.Data().g_LightEnable != 0;
+    const uint32_t bits = lit ? (m_materialBits | kLit) : (m_materialBits & kBaseTex);
+    if (static_cast<int>(bits) == m_boundVariant) return;
+    FwGpuShaderRef& variant = m_pixelVariants[bits];
+    if (!variant) {
+        FwGpuDevice* device = GetDirect3D()->m_device.get();
+        if (!device) return;
+        const std::string source = std::string("#define FW_LIT ") + ((bits & kLit) ? "1" : "0") +
+                                   "\n#define FW_BASE_TEX " + ((bits & kBaseTex) ? "1" : "0") +
+                                   "\n#define FW_EMISSIVE_TEX " +
+                                   ((bits & kEmissiveTex) ? "1" : "0") + "\n#define FW_MR_TEX " +
+                                   ((bits & kMrTex) ? "1" : "0") + "\n" + shaders::model_ps;
+        variant = device->CreatePixelShader(source.c_str(), PixelBindings());
+        // Without its own program a draw keeps the full one, which gives the same picture.
+        if (!variant) return;
+    }
+    if (FwGpuContext* context = GetDirect3D()->m_context.get()) context->SetPixelShader(variant);
+    m_boundVariant = static_cast<int>(bits);
+}
+
+int FwModelShader::PixelVariantCount() const
+{
+    int count = 0;
+    for (const FwGpuShaderRef& variant : m_pixelVariants) count += variant ? 1 : 0;
+    return count;
 }
 
 }  // namespace fw

@@ -5,6 +5,7 @@
 // Use: SetToDevice; set m_worldMatrix (and the UV offset or light switch if
 // needed); DrawModel.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -73,11 +74,20 @@ public:
     // The world matrix of the object about to be drawn.
     float4x4 m_worldMatrix;
 
+    // Pixel programs built so far, of the 16 that what a draw needs can ask for.
+    int PixelVariantCount() const;
+
 private:
+    enum VariantBit : uint32_t { kLit = 1, kBaseTex = 2, kEmissiveTex = 4, kMrTex = 8 };
     void DrawNodes(const FwModel& model, float alpha, const std::vector<float4x4>* overrides);
     void BindMaterial(const FwModel& model, int32_t index, float alpha);
+    // Binds the pixel program built for the lit switch and the bound material's textures.
+    void UseVariant();
 
     FwShaderProgram m_program;
+    std::array<FwGpuShaderRef, 16> m_pixelVariants;
+    uint32_t m_materialBits = kBaseTex | kEmissiveTex | kMrTex;
+    int m_boundVariant = -1;  // -1: the program bound by SetToDevice
     FwConstantBlock<CbObject> m_cbObject;
     FwConstantBlock<CbMaterial> m_cbMaterial;
 };

@@ -108,6 +108,7 @@ void FwGlContext::SetBlendState(const FwGpuBlendStateRef& state, const float fac
 
 void FwGlContext::ApplyBlend()
 {
+    ++m_shared->stats.stateChanges;
     const FwGpuBlendDesc d = m_blend ? m_blend->GetDesc() : FwGpuBlendDesc{};
     if (d.blendEnable) {
         glEnable(GL_BLEND);
@@ -141,6 +142,7 @@ void FwGlContext::GetDepthStencilState(FwGpuDepthStencilStateRef& state, uint32_
 
 void FwGlContext::ApplyDepth()
 {
+    ++m_shared->stats.stateChanges;
     const FwGpuDepthStencilDesc d = m_depth ? m_depth->GetDesc() : FwGpuDepthStencilDesc{};
     if (d.depthEnable) {
         glEnable(GL_DEPTH_TEST);
@@ -189,6 +191,7 @@ void FwGlContext::SetRasterizerState(const FwGpuRasterizerStateRef& state)
 
 void FwGlContext::ApplyRaster()
 {
+    ++m_shared->stats.stateChanges;
     const FwGpuRasterizerDesc d = m_raster ? m_raster->GetDesc() : FwGpuRasterizerDesc{};
     glPolygonMode(GL_FRONT_AND_BACK, d.fill == FwGpuFill::Wireframe ? GL_LINE : GL_FILL);
     if (d.cull == FwGpuCull::None) {
@@ -283,14 +286,14 @@ void FwGlContext::SetConstantBuffer(uint32_t slot, const FwGpuBufferRef& buffer)
     m_constants[slot] = buffer;
     const GLuint name = buffer ? GlBuffer(buffer)->Name() : 0;
     glBindBufferBase(GL_UNIFORM_BUFFER, slot, name ? name : m_shared->zeroBuffer);
+    ++m_shared->stats.stateChanges;
 }
 
 FwGlProgram* FwGlContext::CurrentProgram()
 {
     if (!m_programDirty) return m_program;
     m_programDirty = false;
-    m_program = nullptr;
-    if (!m_vs || !m_ps) return nullptr;
+    if (!m_vs || !m_ps) return m_program = nullptr;
     const auto& vs = static_cast<const FwGlShader&>(*m_vs);
     const auto& ps = static_cast<const FwGlShader&>(*m_ps);
     auto [it, added] = m_programs.try_emplace({vs.Id(), ps.Id()});
@@ -298,8 +301,13 @@ FwGlProgram* FwGlContext::CurrentProgram()
         auto program = std::make_unique<FwGlProgram>(m_shared);
         if (program->Link(vs, ps)) it->second = std::move(program);
     }
+    FwGlProgram* previous = m_program;
     m_program = it->second.get();
-    if (m_program) glUseProgram(m_program->Name());
+    // Rebinding the program in use would still cost the renderer a state rebuild.
+    if (m_program && m_program != previous) {
+        glUseProgram(m_program->Name());
+        ++m_shared->stats.stateChanges;
+    }
     return m_program;
 }
 
@@ -319,12 +327,14 @@ void FwGlContext::BindTextures(const FwGlProgram& program)
             glActiveTexture(GL_TEXTURE0 + unit);
             glBindTexture(GL_TEXTURE_2D, name);
             m_unitTextures[unit] = name;
+            ++m_shared->stats.stateChanges;
         }
         const auto* sampler = static_cast<const FwGlSampler*>(m_samplers[slot].get());
         const GLuint samplerName = sampler ? sampler->Name() : m_shared->defaultSampler;
         if (m_unitSamplers[unit] != samplerName) {
             glBindSampler(unit, samplerName);
             m_unitSamplers[unit] = samplerName;
+            ++m_shared->stats.stateChanges;
         }
     }
 }

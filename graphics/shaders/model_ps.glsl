@@ -1,21 +1,28 @@
 // Metallic-roughness shading: Lambert diffuse plus normalised Blinn-Phong whose
 // power follows the gloss, under ambient, one directional and up to 100 point
 // lights with a linear fall-off; then optional exponential fog.
-struct Material {
-    vec4 BaseColor;
-    vec3 Emissive;
-    float Metallic;
-    float Roughness;
-};
+// Each program is built for what its draws need: FW_LIT (0 unlit, 1 lit, 2 as the object's
+// light switch says), and FW_BASE_TEX, FW_EMISSIVE_TEX and FW_MR_TEX for textures that are not
+// the 1x1 white one. The software renderer pays for every instruction in every pixel, even
+// in branches no pixel takes. The object's and the material's values arrive as flat inputs,
+// so writing them between draws leaves the pixel stage's state alone.
+#ifndef FW_LIT
+#define FW_LIT 2
+#endif
+#ifndef FW_BASE_TEX
+#define FW_BASE_TEX 1
+#endif
+#ifndef FW_EMISSIVE_TEX
+#define FW_EMISSIVE_TEX 1
+#endif
+#ifndef FW_MR_TEX
+#define FW_MR_TEX 1
+#endif
 struct PointLight {
     vec3 color;
     float radius;
     vec3 pos;
     float tmp4;
-};
-#include "cbObject.glsl"
-layout(std140, row_major) uniform cbMaterial {
-    Material g_Material;
 };
 #include "cbCamera.glsl"
 layout(std140, row_major) uniform cbLight {
@@ -33,6 +40,10 @@ in vec2 v_uv;
 in vec3 v_normal;
 in vec4 v_color;
 in vec3 v_worldPos;
+flat in vec4 v_baseColor;
+flat in vec4 v_emissiveMetallic;    // emissive factor, metallic factor
+flat in vec2 v_roughnessThreshold;  // roughness factor, alpha-test threshold
+flat in int v_lightEnable;
 out vec4 SV_Target;
 
 const float kInvPi = 0.31830987;
@@ -47,13 +58,18 @@ vec3 Shade(vec3 N, vec3 V, vec3 L, vec3 c, vec3 diffuseColour, vec3 F0, float po
     return diffuse + specular;
 }
 
+#if FW_LIT != 0
 vec3 Lit(vec4 albedo, float am, vec3 toCam, float dist)
 {
     vec3 V = toCam / dist;
     vec3 N = normalize(v_normal);
+#if FW_MR_TEX
     vec4 mr = texture(g_mrTex, v_uv);
-    float metallic = mr.b * g_Material.Metallic;
-    float gloss = 1.0 - mr.g * g_Material.Roughness;
+#else
+    vec4 mr = vec4(1.0);
+#endif
+    float metallic = mr.b * v_emissiveMetallic.w;
+    float gloss = 1.0 - mr.g * v_roughnessThreshold.x;
     vec3 diffuseColour = albedo.rgb * (1.0 - metallic);
     vec3 F0 = 0.04 + metallic * (albedo.rgb - 0.04);
     float power = exp2(13.0 * gloss);
@@ -67,18 +83,33 @@ vec3 Lit(vec4 albedo, float am, vec3 toCam, float dist)
             sum += Shade(N, V, Lv / d, g_PL[i].color * att, diffuseColour, F0, power, norm) * am;
         }
     }
-    vec3 emissive = texture(g_emissiveTex, v_uv).rgb * g_Material.Emissive;
+#if FW_EMISSIVE_TEX
+    vec3 emissive = texture(g_emissiveTex, v_uv).rgb * v_emissiveMetallic.xyz;
+#else
+    vec3 emissive = v_emissiveMetallic.xyz;
+#endif
     return sum + albedo.rgb * g_AmbientLight * am + emissive * am;
 }
+#endif
 
 void main()
 {
-    vec4 albedo = texture(g_baseTex, v_uv) * g_Material.BaseColor * v_color;
-    float am = g_Material.BaseColor.a;
-    if (g_AlphaTestThreshold >= albedo.a) discard;
+#if FW_BASE_TEX
+    vec4 albedo = texture(g_baseTex, v_uv) * v_baseColor * v_color;
+#else
+    vec4 albedo = v_baseColor * v_color;
+#endif
+    float am = v_baseColor.a;
+    if (v_roughnessThreshold.y >= albedo.a) discard;
     vec3 toCam = g_CamPos - v_worldPos;
     float dist = length(toCam);
-    vec3 colour = g_LightEnable == 0 ? albedo.rgb * am : Lit(albedo, am, toCam, dist);
+#if FW_LIT == 0
+    vec3 colour = albedo.rgb * am;
+#elif FW_LIT == 1
+    vec3 colour = Lit(albedo, am, toCam, dist);
+#else
+    vec3 colour = v_lightEnable == 0 ? albedo.rgb * am : Lit(albedo, am, toCam, dist);
+#endif
     float f = min(1.0 / exp2(dist * g_DistanceFogDensity * 1.442695), 1.0);
     vec3 fogged = g_DistanceFogColor + f * (colour - g_DistanceFogColor);
     SV_Target = vec4(g_DistanceFogEnable != 0 ? fogged : colour, albedo.a);

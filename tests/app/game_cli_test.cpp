@@ -140,3 +140,45 @@ TEST(GameBinary, TheNullRendererPlaysTheSameGameAsGl)
     EXPECT_EQ(std::count(pixels, pixels + w * h * 4, 0), w * h * 4);
     stbi_image_free(pixels);
 }
+
+// Frame statistics only watch: the run plays the same, and every frame has its row.
+TEST(GameBinary, StatsWriteARowPerFrameAndChangeNothing)
+{
+    const std::string data = fw::test::GameDataRoot() + "/Data";
+    const std::string script = WriteFile("stats.txt", "0 none\n10 Space\n12 none\n88 W\n");
+    const std::string dir = testing::TempDir();
+    const std::string run = "--headless --no-pacing --frames 100 --data " + data + " --input " +
+                            script + " --trace " + dir;
+    Result plain = RunGame(run + "plain.jsonl");
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    Result measured = RunGame(run + "measured.jsonl --stats " + dir + "stats.csv");
+    ASSERT_EQ(measured.status, 0) << measured.output;
+    EXPECT_EQ(ReadFile(dir + "measured.jsonl"), ReadFile(dir + "plain.jsonl"));
+
+    std::istringstream csv(ReadFile(dir + "stats.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line,
+              "frame,update_ms,draw_ms,present_ms,frame_ms,since_start_ms,draws,state_changes,"
+              "buffer_writes");
+    int rows = 0;
+    long peakKb = 0;
+    while (std::getline(csv, line)) {
+        if (std::sscanf(line.c_str(), "# peak_rss_kb=%ld", &peakKb) == 1) continue;
+        unsigned long long frame = 0, draws = 0;
+        double update = -1, draw = -1, present = -1, whole = -1, since = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%llu,%lf,%lf,%lf,%lf,%lf,%llu", &frame, &update,
+                              &draw, &present, &whole, &since, &draws),
+                  7)
+            << line;
+        EXPECT_EQ(frame, static_cast<unsigned long long>(rows));
+        EXPECT_GE(update, 0);
+        EXPECT_GE(whole, update + draw + present - 0.01);
+        // The title and the stage both draw something every frame.
+        EXPECT_GT(draws, 0u) << line;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 100);
+    EXPECT_GT(peakKb, 1000);
+    EXPECT_NE(RunGame("--headless --frames 1 --stats /no/such/folder/s.csv").status, 0);
+}

@@ -281,6 +281,32 @@ TEST_F(ModelRender, PixelsMatchTheLightingFormula)
     }
 }
 
+// Programs are built for the textures a material really samples; a white image of its own
+// must draw exactly as the shared white texture that stands in for a missing one.
+TEST_F(ModelRender, SampledWhiteTexturesDrawLikeMissingOnes)
+{
+    ASSERT_TRUE(loaded);
+    FwMaterial& m = model.m_materials[0];
+    const int points[][2] = {{640, 360}, {760, 300}};
+    std::vector<Rgba> shared;
+    for (int lightEnable : {1, 0})
+        for (const auto& pt : points) shared.push_back(DrawAndRead(pt[0], pt[1], 1, lightEnable));
+    const int before = GetShaderManager()->m_modelShader.PixelVariantCount();
+
+    static const uint8_t kWhite[4] = {255, 255, 255, 255};
+    FwGpuSubresourceData data{kWhite, 4};
+    auto white = std::make_shared<FwTexture>();
+    ASSERT_TRUE(white->Create(1, 1, FwGpuFormat::Rgba8Unorm, 1, &data));
+    m.metallicRoughnessTexture = white;
+    m.emissiveTexture = white;
+    std::vector<Rgba> sampled;
+    for (int lightEnable : {1, 0})
+        for (const auto& pt : points) sampled.push_back(DrawAndRead(pt[0], pt[1], 1, lightEnable));
+    EXPECT_EQ(sampled, shared);
+    // Lit, it now samples both textures: one more program. Unlit never reads them.
+    EXPECT_EQ(GetShaderManager()->m_modelShader.PixelVariantCount(), before + 1);
+}
+
 TEST_F(ModelRender, OverridesReplaceTheTransformsOfTheFirstNodes)
 {
     ASSERT_TRUE(loaded);
