@@ -13,8 +13,10 @@ fi
 work=${BENCH_KEEP:-$(mktemp -d)}
 mkdir -p "$work"
 [ -n "${BENCH_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
+# The script's last line is its last frame; the game would play on past it.
+frames=$(($(tail -1 tests/replays/full-game.txt | awk '{ print $1 }') + 1))
 SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} build/breeze-rig --headless --no-pacing \
-    --input tests/replays/full-game.txt --stats "$work/stats.csv" --trace "$work/trace.jsonl" \
+    --frames "$frames" --input tests/replays/full-game.txt --stats "$work/stats.csv" --trace "$work/trace.jsonl" \
     "$@" >/dev/null 2>&1
 # frame -> "title" or the level number, from the trace.
 sed -n 's/^{"frame":\([0-9]*\),"scene":"\([a-z]*\)".*"level":\([0-9]*\).*/\1 \2 \3/p;
