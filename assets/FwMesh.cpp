@@ -67,6 +67,7 @@ bool FwMesh::Create(const std::vector<FwVertex>& vertices, const std::vector<FwF
                              FwGpuUsage::Default, faces.data());
         m_faces = faces;
     }
+    m_rayIndex.Build(m_positions, m_faces);
     return true;
 }
 
@@ -77,6 +78,7 @@ void FwMesh::Release()
     m_subsets.clear();
     m_positions.clear();
     m_faces.clear();
+    m_rayIndex.Clear();
 }
 
 }  // namespace fw

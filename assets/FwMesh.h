@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "assets/FwRayIndex.h"
 #include "assets/FwVertex.h"
 #include "graphics/FwBuffer.h"
 #include "graphics/FwDirect3D.h"
@@ -53,6 +54,7 @@ public:
     FwBoundingSphere m_boundingSphere;
     std::vector<float3> m_positions;
     std::vector<FwFace> m_faces;
+    FwRayIndex m_rayIndex;  // over m_positions and m_faces, made with them
 };
 
 // Ritter's sphere: start from the farthest apart of the extreme points on the three

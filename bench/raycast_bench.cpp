@@ -1,5 +1,5 @@
-// Ray casts against a 20 000-triangle model, the size of a stage map: every
-// query walks every triangle, so this is the cost of one probe.
+// Ray casts against a 20 000-triangle model, the size of a stage map, through the
+// meshes' ray index and by the plain walk over every triangle.
 
 #include <benchmark/benchmark.h>
 
@@ -59,8 +59,10 @@ void SetRates(benchmark::State& state, size_t triangles)
         static_cast<double>(state.iterations() * triangles), benchmark::Counter::kIsRate);
 }
 
+// Arg 0: through the meshes' ray index; 1: the plain walk over every triangle.
 void BM_RayDistanceToModel(benchmark::State& state)
 {
+    const RaySearch search = state.range(0) == 0 ? RaySearch::Index : RaySearch::Walk;
     const FwModel model = MakeTerrain();
     const float4x4 world = float4x4::Translation(0, -2, 0);
     int i = 0;
@@ -68,13 +70,14 @@ void BM_RayDistanceToModel(benchmark::State& state)
         const float3 origin{static_cast<float>(i % 97) - 48.0f, 5,
                             static_cast<float>(i % 89) - 44.0f};
         float d = 0;
-        benchmark::DoNotOptimize(RayDistanceToModel(model, world, origin, {0.1f, -1, 0.2f}, d));
+        benchmark::DoNotOptimize(
+            RayDistanceToModel(model, world, origin, {0.1f, -1, 0.2f}, d, search));
         benchmark::DoNotOptimize(d);
         ++i;
     }
     SetRates(state, TriangleCount(model));
 }
-BENCHMARK(BM_RayDistanceToModel);
+BENCHMARK(BM_RayDistanceToModel)->Arg(0)->Arg(1);
 
 // One frame of the player's collision with the map: a wall probe and a ground probe.
 void BM_PlayerProbesPerFrame(benchmark::State& state)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "assets/FwModel.h"
 
@@ -50,7 +51,7 @@ bool RayTriangle(float3 o, float3 u, float3 v0, float3 v1, float3 v2, float& t)
 
 // Of equal distances the first triangle met (node order, then face order) wins.
 void HitMesh(const FwMesh& mesh, const float4x4& m, float3 origin, float3 direction,
-             NearestHit& best)
+             RaySearch search, NearestHit& best)
 {
     float4x4 inverse;
     if (!Inverse(m, inverse)) return;  // a node scaled to nothing cannot be hit
@@ -59,41 +60,59 @@ void HitMesh(const FwMesh& mesh, const float4x4& m, float3 origin, float3 direct
     const float length = Length(d);
     const float3 u = Normalize(d);
     const std::vector<float3>& pos = mesh.m_positions;
-    const size_t n = pos.size();
-    for (const FwFace& f : mesh.m_faces) {
-        if (f.index[0] >= n || f.index[1] >= n || f.index[2] >= n) continue;
-        const float3 v0 = pos[f.index[0]], v1 = pos[f.index[1]], v2 = pos[f.index[2]];
+    // The index hands faces over in its own order, so the nearest is kept with its face
+    // number and equal distances go to the lower one, as a walk in face order would.
+    float nearestT = INFINITY, nearest = FLT_MAX;
+    uint32_t nearestFace = UINT32_MAX;
+    auto visit = [&](uint32_t i) {
+        const FwFace& f = mesh.m_faces[i];
         float t;
-        if (!RayTriangle(o, u, v0, v1, v2, t)) continue;
+        if (!RayTriangle(o, u, pos[f.index[0]], pos[f.index[1]], pos[f.index[2]], t)) return;
         const float candidate = t / length;
-        if (candidate < best.distance) best = {candidate, v0, v1, v2, m};
+        if (candidate < nearest || (candidate == nearest && i < nearestFace)) {
+            nearest = candidate;
+            nearestFace = i;
+            nearestT = t;
+        }
+    };
+    if (search == RaySearch::Index) {
+        mesh.m_rayIndex.ForEachCandidate(o, u, visit, [&] { return nearestT; });
+    } else {
+        const size_t n = pos.size();
+        for (uint32_t i = 0; i < mesh.m_faces.size(); ++i) {
+            const FwFace& f = mesh.m_faces[i];
+            if (f.index[0] < n && f.index[1] < n && f.index[2] < n) visit(i);
+        }
     }
+    if (nearestFace == UINT32_MAX || !(nearest < best.distance)) return;
+    const FwFace& f = mesh.m_faces[nearestFace];
+    best = {nearest, pos[f.index[0]], pos[f.index[1]], pos[f.index[2]], m};
 }
 
 bool FindNearestHit(const FwModel& model, const float4x4& world, float3 origin, float3 direction,
-                    NearestHit& best)
+                    RaySearch search, NearestHit& best)
 {
     for (const FwModelNode& node : model.m_nodes)
-        if (node.mesh) HitMesh(*node.mesh, node.transform * world, origin, direction, best);
+        if (node.mesh) HitMesh(*node.mesh, node.transform * world, origin, direction, search, best);
     return best.distance != FLT_MAX;
 }
 
 }  // namespace
 
 bool RayDistanceToModel(const FwModel& model, const float4x4& world, float3 origin,
-                        float3 direction, float& distance)
+                        float3 direction, float& distance, RaySearch search)
 {
     NearestHit best;
-    if (!FindNearestHit(model, world, origin, direction, best)) return false;
+    if (!FindNearestHit(model, world, origin, direction, search, best)) return false;
     distance = best.distance;
     return true;
 }
 
 bool RayHitOnModel(const FwModel& model, const float4x4& world, float3 origin, float3 direction,
-                   float& distance, float3& normal)
+                   float& distance, float3& normal, RaySearch search)
 {
     NearestHit best;
-    if (!FindNearestHit(model, world, origin, direction, best)) return false;
+    if (!FindNearestHit(model, world, origin, direction, search, best)) return false;
     distance = best.distance;
     // Through the node's matrix itself, not its inverse transpose.
     const float3 n = Cross(best.v0 - best.v2, best.v1 - best.v2);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <random>
 
 #include "assets/FwModel.h"
 #include "game/player/C_RayCaster.h"
+#include "tests/game/GameData.h"
 #include "tests/game/TestModels.h"
 
 using namespace fw;
@@ -180,4 +184,71 @@ TEST(Yaw, TurnsTheShortWayAcrossOneEighty)
     float4x4 m;
     EXPECT_EQ(TurnTowardsYaw(m, NAN, 10), 0.0f);
     EXPECT_EQ(m, float4x4::Identity());
+}
+
+// The ray index must give exactly what walking every triangle gives: the same hit or miss,
+// the same distance and normal to the bit, on every shipped map, the way the player's probes
+// cast (straight down, level) and in any direction.
+TEST(RayIndex, AgreesWithTheWalkOnEveryShippedMap)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> maps;
+    for (const auto& entry : fs::directory_iterator(GameDataRoot() + "/Data/Model/Map"))
+        if (entry.path().extension() == ".gltf") maps.push_back(entry.path());
+    ASSERT_GE(maps.size(), 9u);
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    const float4x4 worlds[] = {kIdentity, float4x4::Scale(1, 1.5f, 1) * float4x4::RotationY(0.3f) *
+                                              float4x4::Translation(2, -1, 3)};
+    for (const fs::path& path : maps) {
+        SCOPED_TRACE(path.filename().string());
+        FwModel model;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(model.Load(path.string()));
+        testing::internal::GetCapturedStdout();
+        const FwBoundingBox box = model.m_nodes.back().mesh->m_boundingBox;
+        int hits = 0;
+        for (int i = 0; i < 3000; ++i) {
+            const float3 origin = box.center + float3{unit(random) * box.extents.x * 1.2f,
+                                                      unit(random) * box.extents.y * 1.2f + 1,
+                                                      unit(random) * box.extents.z * 1.2f};
+            float3 direction{unit(random), unit(random), unit(random)};
+            if (i % 3 == 0) direction = {0, -1, 0};
+            if (i % 3 == 1) direction.y = 0;
+            const float4x4& world = worlds[i % 2];
+            float d1 = -1, d2 = -1;
+            float3 n1, n2;
+            const bool h1 =
+                RayHitOnModel(model, world, origin, direction, d1, n1, RaySearch::Index);
+            const bool h2 = RayHitOnModel(model, world, origin, direction, d2, n2, RaySearch::Walk);
+            ASSERT_EQ(h1, h2) << "ray " << i;
+            if (!h1) continue;
+            ++hits;
+            ASSERT_EQ(std::memcmp(&d1, &d2, sizeof d1), 0) << "ray " << i;
+            ASSERT_EQ(std::memcmp(&n1, &n2, sizeof n1), 0) << "ray " << i;
+        }
+        EXPECT_GT(hits, 150);  // the rays really meet the map
+    }
+}
+
+// Equal distances go to the face listed first even when the index meets the later one
+// first: two coincident triangles of opposite winding, far apart in a long list.
+TEST(RayIndex, EqualDistancesGoToTheFirstFaceListed)
+{
+    const Triangle up = {float3{0, 0, 0}, float3{0, 0, 1}, float3{1, 0, 0}};
+    const Triangle down = {float3{0, 0, 0}, float3{1, 0, 0}, float3{0, 0, 1}};
+    std::vector<Triangle> filler;
+    for (int i = 0; i < 40; ++i) {
+        const float x = 5.0f + i;
+        filler.push_back({float3{x, 0, 0}, float3{x, 0, 1}, float3{x + 1, 0, 0}});
+    }
+    for (bool upFirst : {true, false}) {
+        std::vector<Triangle> tris = {upFirst ? up : down};
+        tris.insert(tris.end(), filler.begin(), filler.end());
+        tris.push_back(upFirst ? down : up);
+        float d;
+        float3 n;
+        ASSERT_TRUE(RayHitOnModel(MakeModel({tris}), kIdentity, {0.2f, 1, 0.2f}, {0, -1, 0}, d, n));
+        ExpectNear(n, {0, upFirst ? 1.0f : -1.0f, 0});
+    }
 }
