@@ -15,6 +15,7 @@
 #include "bench/BenchGpu.h"
 #include "game/stage/C_Fan.h"
 #include "game/stage/C_Random.h"
+#include "game/stage/C_Stage.h"
 #include "game/stage/C_WindManager.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
@@ -99,6 +100,24 @@ void BM_ClearFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ClearFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Loading stage N again, as the game does on every stage change after the first time: the
+// caches already hold its models, textures and sounds.
+void BM_StageLoadWarm(benchmark::State& state)
+{
+    SharedScene();
+    const int level = static_cast<int>(state.range(0));
+    {
+        C_Stage warm(level);
+        state.counters["fans"] = static_cast<double>(warm.Fans().size());
+        state.counters["switches"] = static_cast<double>(warm.Switches().size());
+    }
+    for (auto _ : state) {
+        auto stage = std::make_unique<C_Stage>(level);
+        benchmark::DoNotOptimize(stage.get());
+    }
+}
+BENCHMARK(BM_StageLoadWarm)->DenseRange(1, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace fw
