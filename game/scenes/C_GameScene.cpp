@@ -316,10 +316,11 @@ void C_GameScene::PrepareCamera()
 void C_GameScene::Draw()
 {
     C_Stage* stage = Stage();
-    GetShaderManager()->m_modelShader.SetToDevice();
+    // The map first: every pixel it covers hides the sky, which the renderer then skips.
+    stage->DrawMap();
     skydome->Draw();
     player->Draw();
-    stage->Draw();
+    stage->DrawObjects();
     player->DrawOverlay();
     stage->DrawOverlay();
     if (rayCaster->LastGroundDistance() >= 0) shadow->Draw();

@@ -95,11 +95,22 @@ void C_Stage::Update()
 
 void C_Stage::Draw()
 {
-    FwShaderManager* shaders = GetShaderManager();
-    FwModelShader& shader = shaders->m_modelShader;
+    DrawMap();
+    DrawObjects();
+}
+
+void C_Stage::DrawMap()
+{
+    FwModelShader& shader = GetShaderManager()->m_modelShader;
     shader.SetToDevice();
     shader.m_worldMatrix = float4x4::Identity();
     shader.DrawModel(mapModel);
+}
+
+void C_Stage::DrawObjects()
+{
+    FwShaderManager* shaders = GetShaderManager();
+    shaders->m_modelShader.SetToDevice();
     for (const auto& s : switches) s->Draw();
     for (const auto& w : windSwitches) w->Draw();
     DrawGoal();

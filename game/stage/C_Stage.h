@@ -29,7 +29,11 @@ public:
     C_Stage& operator=(const C_Stage&) = delete;
 
     void Update();
-    void Draw();
+    void Draw();  // DrawMap, then DrawObjects
+    // The map alone: opaque, so the sky drawn after it is only shaded where it shows.
+    void DrawMap();
+    // Everything else: switches, wind switches, the goal, the fans and the goal column.
+    void DrawObjects();
     void DrawOverlay();
     // An upright cylinder of radius 3 over the goal, closed below by a half ball.
     bool IsInGoal(float3 position) const;
