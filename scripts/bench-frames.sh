@@ -21,14 +21,14 @@ SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} build/breeze-rig --headless --no-p
 # frame -> "title" or the level number, from the trace.
 sed -n 's/^{"frame":\([0-9]*\),"scene":"\([a-z]*\)".*"level":\([0-9]*\).*/\1 \2 \3/p;
         s/^{"frame":\([0-9]*\),"scene":"title".*/\1 title title/p' "$work/trace.jsonl" |
-    awk '{ print $1, ($2 == "game" ? $3 : "title") }' > "$work/where.txt"
+    awk '{ print $1 "," ($2 == "game" ? $3 : "title") }' > "$work/where.txt"
 awk -F, 'NR == FNR { where[$1] = $2; next }
          FNR > 1 && $1 !~ /^#/ { print where[$1], $5, $2, $7 }' \
     "$work/where.txt" "$work/stats.csv" > "$work/rows.txt"
 # The value at fraction q of a sorted column.
 quantile() { sort -g | awk -v q="$1" '{ v[NR] = $1 } END { i = int(q * (NR - 1)) + 1; printf "%.2f", v[i] }'; }
 printf '%-6s %7s %10s %10s %11s %8s\n' stage frames "median ms" "p95 ms" "update ms" draws
-for stage in title $(awk '$2 != "title" { print $2 }' "$work/where.txt" | sort -n -u); do
+for stage in title $(awk -F, '$2 != "title" { print $2 }' "$work/where.txt" | sort -n -u); do
     rows=$(awk -v s="$stage" '$1 == s' "$work/rows.txt")
     [ -n "$rows" ] || continue
     printf '%-6s %7d %10s %10s %11s %8s\n' "$stage" "$(echo "$rows" | wc -l)" \
