@@ -1,6 +1,7 @@
 #include "app/FwFrameStats.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace fw {
 
@@ -9,6 +10,16 @@ const FwFrameStats::Clock::time_point g_processStart = FwFrameStats::Clock::now(
 }
 
 FwFrameStats::Clock::time_point FwProcessStart() { return g_processStart; }
+
+long FwResidentKb()
+{
+    long pages = 0, resident = 0;
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 long FwPeakResidentKb()
 {
@@ -24,7 +35,7 @@ bool FwFrameStats::Open(const std::string& path)
     if (!m_file) return false;
     std::fputs(
         "frame,update_ms,draw_ms,present_ms,frame_ms,since_start_ms,draws,state_changes,"
-        "buffer_writes\n",
+        "buffer_writes,rss_kb\n",
         m_file);
     return true;
 }
@@ -32,12 +43,13 @@ bool FwFrameStats::Open(const std::string& path)
 void FwFrameStats::Write(uint64_t frame, const FwFrameCost& cost, const FwGpuStats& totals)
 {
     if (!m_file) return;
-    std::fprintf(m_file, "%llu,%.4f,%.4f,%.4f,%.4f,%.3f,%llu,%llu,%llu\n",
+    std::fprintf(m_file, "%llu,%.4f,%.4f,%.4f,%.4f,%.3f,%llu,%llu,%llu,%ld\n",
                  static_cast<unsigned long long>(frame), cost.updateMs, cost.drawMs, cost.presentMs,
                  cost.frameMs, cost.sinceStartMs,
                  static_cast<unsigned long long>(totals.draws - m_last.draws),
                  static_cast<unsigned long long>(totals.stateChanges - m_last.stateChanges),
-                 static_cast<unsigned long long>(totals.bufferWrites - m_last.bufferWrites));
+                 static_cast<unsigned long long>(totals.bufferWrites - m_last.bufferWrites),
+                 FwResidentKb());
     m_last = totals;
 }
 

@@ -46,6 +46,8 @@ private:
 
 // The process start, as near as a static initialiser gets to it.
 FwFrameStats::Clock::time_point FwProcessStart();
+// Resident set of this process now, in kibibytes.
+long FwResidentKb();
 // Peak resident set of this process in kibibytes.
 long FwPeakResidentKb();
 

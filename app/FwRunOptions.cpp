@@ -20,7 +20,7 @@ const char* RunOptionsUsage()
     return "usage: breeze-rig [--headless] [--frames N] [--no-pacing] [--input FILE]\n"
            "                  [--record FILE] [--screenshot N:FILE.png]... [--data DIR]\n"
            "                  [--trace FILE] [--stats FILE] [--level N] [--autoplay]\n"
-           "                  [--renderer gl|null]\n";
+           "                  [--random-input SEED] [--renderer gl|null]\n";
 }
 
 bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error)
@@ -54,6 +54,12 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
             if (!value(options.dataFolder)) return false;
         } else if (arg == "--autoplay") {
             options.autoplay = true;
+        } else if (arg == "--random-input") {
+            if (!value(v)) return false;
+            if (!ParseCount(v, options.randomSeed)) {
+                error = "--random-input needs a whole number seed, not '" + v + "'";
+                return false;
+            }
         } else if (arg == "--level") {
             int64_t level = 0;
             if (!value(v)) return false;
@@ -102,6 +108,11 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
     }
     if (options.autoplay && !options.inputPath.empty()) {
         error = "--input and --autoplay cannot be used together";
+        return false;
+    }
+    const int sources = !options.inputPath.empty() + options.autoplay + (options.randomSeed >= 0);
+    if (sources > 1) {
+        error = "--input, --autoplay and --random-input cannot be used together";
         return false;
     }
     return true;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "game/scenes/C_RoutePlayer.h"
 #include "platform/FwInput.h"
 #include "platform/FwPath.h"
+#include "platform/FwRandomInput.h"
 
 int main(int argc, char** argv)
 {
@@ -31,6 +33,8 @@ int main(int argc, char** argv)
     }
     fw::C_RoutePlayer routePlayer;
     if (options.autoplay) fw::GetInput().UseSource(&routePlayer);
+    fw::FwRandomInput randomInput(static_cast<uint64_t>(std::max<int64_t>(options.randomSeed, 0)));
+    if (options.randomSeed >= 0) fw::GetInput().UseSource(&randomInput);
     fw::C_Application* app = fw::GetApplication();
     app->SetOptions(options);
     return app->Run();

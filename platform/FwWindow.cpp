@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/FwInput.h"
 
@@ -35,6 +36,17 @@ bool FwWindow::Create(int width, int height, const std::string& title, const std
     if (g_headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        return false;
+    }
+    // With no display SDL falls back to drivers that show nothing: a player would get a game
+    // running where nobody can see it. Only a headless run, or one that asked, may use them.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!g_headless && !SDL_getenv("SDL_VIDEODRIVER") && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        std::fprintf(stderr,
+                     "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY "
+                     "leads to one); --headless runs without a display\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/FwPath.h"
 
@@ -60,6 +61,35 @@ bool FillWave(const SDL_AudioSpec& spec, const uint8_t* bytes, uint32_t size, Fw
     return true;
 }
 
+uint32_t ReadLe32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+
+void WriteLe32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// SDL allocates what a chunk says it holds before reading it, so a damaged size asks for
+// gigabytes. A copy with every size cut to the bytes that really follow is decoded instead.
+bool ClampChunkSizes(const uint8_t* bytes, size_t size, std::vector<uint8_t>& copy)
+{
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0) return false;
+    bool changed = ReadLe32(bytes + 4) > size - 8;
+    std::vector<uint8_t> out(bytes, bytes + size);
+    if (changed) WriteLe32(&out[4], static_cast<uint32_t>(size - 8));
+    for (size_t at = 12; at + 8 <= size;) {
+        const uint32_t declared = ReadLe32(&out[at + 4]);
+        const size_t room = size - at - 8;
+        if (declared > room) {
+            WriteLe32(&out[at + 4], static_cast<uint32_t>(room));
+            changed = true;
+            break;
+        }
+        at += 8 + declared + (declared & 1);
+    }
+    if (changed) copy = std::move(out);
+    return changed;
+}
+
 }  // namespace
 
 int FwWave::BytesPerFrame() const
@@ -73,6 +103,8 @@ size_t FwWave::Frames() const { return BytesPerFrame() > 0 ? data.size() / Bytes
 bool FwDecodeWave(const void* bytes, size_t size, FwWave& wave)
 {
     if (size > static_cast<size_t>(INT32_MAX)) return false;
+    std::vector<uint8_t> clamped;
+    if (ClampChunkSizes(static_cast<const uint8_t*>(bytes), size, clamped)) bytes = clamped.data();
     SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!stream) return false;
     SDL_AudioSpec spec;

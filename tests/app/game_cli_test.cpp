@@ -72,6 +72,8 @@ TEST(GameBinary, BadArgumentsAndScriptsStopBeforeStarting)
         {"--headless --frames", "--frames needs a value"},
         {"--headless --input " + bad, bad + ":3: unknown key 'Jump'"},
         {"--headless --input /nonexistent/in.txt", "/nonexistent/in.txt: cannot open"},
+        {"--headless --data /no/such/folder", "--data: no folder '/no/such/folder'"},
+        {"--headless --random-input 1 --autoplay", "cannot be used together"},
     };
     for (const Case& c : cases) {
         Result r = RunGame(c.args);
@@ -160,15 +162,15 @@ TEST(GameBinary, StatsWriteARowPerFrameAndChangeNothing)
     std::getline(csv, line);
     EXPECT_EQ(line,
               "frame,update_ms,draw_ms,present_ms,frame_ms,since_start_ms,draws,state_changes,"
-              "buffer_writes");
+              "buffer_writes,rss_kb");
     int rows = 0;
     long peakKb = 0;
     while (std::getline(csv, line)) {
         if (std::sscanf(line.c_str(), "# peak_rss_kb=%ld", &peakKb) == 1) continue;
         unsigned long long frame = 0, draws = 0;
         double update = -1, draw = -1, present = -1, whole = -1, since = -1;
-        ASSERT_EQ(std::sscanf(line.c_str(), "%llu,%lf,%lf,%lf,%lf,%lf,%llu", &frame, &update,
-                              &draw, &present, &whole, &since, &draws),
+        ASSERT_EQ(std::sscanf(line.c_str(), "%llu,%lf,%lf,%lf,%lf,%lf,%llu", &frame, &update, &draw,
+                              &present, &whole, &since, &draws),
                   7)
             << line;
         EXPECT_EQ(frame, static_cast<unsigned long long>(rows));
@@ -181,4 +183,52 @@ TEST(GameBinary, StatsWriteARowPerFrameAndChangeNothing)
     EXPECT_EQ(rows, 100);
     EXPECT_GT(peakKb, 1000);
     EXPECT_NE(RunGame("--headless --frames 1 --stats /no/such/folder/s.csv").status, 0);
+}
+
+// The same script gives the same trace to the byte whether frames are paced or not, headless
+// or in a real window under a virtual X display (when the machine has one to offer).
+TEST(GameBinary, ReplaysTraceTheSamePacedUnpacedAndInAWindow)
+{
+    const std::string data = fw::test::GameDataRoot() + "/Data";
+    const std::string script =
+        WriteFile("same.txt", "0 none\n10 Space\n12 none\n70 W mouse 30 2\n80 W Space\n");
+    const std::string dir = testing::TempDir();
+    const std::string run =
+        "--no-pacing --frames 90 --data " + data + " --input " + script + " --trace " + dir;
+    ASSERT_EQ(RunGame("--headless " + run + "unpaced.jsonl").status, 0);
+    const std::string unpaced = ReadFile(dir + "unpaced.jsonl");
+    EXPECT_NE(unpaced.find("\"frame\":89,\"scene\":\"game\""), std::string::npos);
+    std::string paced = run + "paced.jsonl";
+    paced.erase(0, std::string("--no-pacing ").size());
+    ASSERT_EQ(RunGame("--headless " + paced).status, 0);
+    EXPECT_EQ(ReadFile(dir + "paced.jsonl"), unpaced);
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return;
+    Result windowed = RunGame(run + "window.jsonl", "env -u SDL_VIDEODRIVER xvfb-run -a");
+    ASSERT_EQ(windowed.status, 0) << windowed.output;
+    EXPECT_EQ(ReadFile(dir + "window.jsonl"), unpaced);
+}
+
+// Start-up where something is missing: no display is an error a player can read (status 1);
+// no sound card is silence; a run writes nothing where it is started unless asked to.
+TEST(GameBinary, StartsOrExplainsWithoutDisplaySoundOrAWritableFolder)
+{
+    Result noDisplay =
+        RunGame("--frames 5 --no-pacing", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(noDisplay.status, 1) << noDisplay.output;
+    EXPECT_NE(noDisplay.output.find("ウィンドウ作成に失敗"), std::string::npos) << noDisplay.output;
+
+    // A window on the offscreen driver, asked for, with the sound card looked for through ALSA.
+    Result noSound =
+        RunGame("--frames 30 --no-pacing", "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=alsa");
+    EXPECT_EQ(noSound.status, 0) << noSound.output;
+
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / "started-here";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string data = fw::test::GameDataRoot() + "/Data";
+    Result run = RunGame("--headless --frames 60 --no-pacing --data " + data + " --level 1",
+                         "cd " + folder.string() + " &&");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::is_empty(folder));
 }

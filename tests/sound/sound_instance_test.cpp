@@ -244,3 +244,22 @@ TEST_F(SoundInstanceTest, StartedSoundsAreListedUntilTheNextUpdate)
 }
 
 }  // namespace
+
+// A damaged size in a WAV's header cannot make the reader ask for gigabytes: it takes the
+// frames that are really there (the fuzzer's find: a data chunk claiming 4 GB).
+TEST(WaveReader, ChunkSizesPastTheEndOfTheFileAreCutToIt)
+{
+    const std::vector<uint8_t> samples = {0x00, 0x40, 0x00, 0xC0, 0x00, 0x20, 0x00, 0x00};
+    struct Case {
+        const char* name;
+        size_t offset;  // of the size field made too large
+    } cases[] = {{"data chunk", 40}, {"riff", 4}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = soundtest::WavBytes({1, 16, 1}, samples);
+        bytes[c.offset + 3] = 0xFF;
+        fw::FwWave wave;
+        ASSERT_TRUE(fw::FwDecodeWave(bytes.data(), bytes.size(), wave)) << c.name;
+        EXPECT_EQ(wave.Frames(), 4u) << c.name;
+        EXPECT_EQ(wave.data, samples) << c.name;
+    }
+}

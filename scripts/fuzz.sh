@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (build-fuzz/) and runs each for a fixed number of
+# executions, starting from the seeds in tests/fuzz/corpus/ (copied, so the seeds stay as
+# they are). Usage: bash scripts/fuzz.sh [RUNS] [TARGET...]; RUNS defaults to 200000.
+# A crash, hang or sanitizer report stops with the input saved in build-fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+runs=${1:-200000}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(gltf_loader level_reader image_decode wav_reader)
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBREEZE_FUZZ=ON -DBREEZE_BENCH=OFF -DBREEZE_TESTS=OFF >/dev/null
+cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
+mkdir -p build-fuzz/findings
+status=0
+for t in "${targets[@]}"; do
+    work=build-fuzz/corpus/$t
+    mkdir -p "$work"
+    cp -n tests/fuzz/corpus/"$t"/* "$work"/ 2>/dev/null || true
+    log=build-fuzz/$t.log
+    if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 ./build-fuzz/fuzz_"$t" \
+        -runs="$runs" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+        -artifact_prefix=build-fuzz/findings/"$t"- "$work" >"$log" 2>&1; then
+        result="no findings"
+    else
+        result="FINDING (see $log and build-fuzz/findings/)"
+        status=1
+    fi
+    done_line=$(grep -E "^Done [0-9]+ runs" "$log" | tail -1 || true)
+    echo "$t: ${done_line:-stopped early}; corpus $(ls "$work" | wc -l) inputs; $result"
+done
+exit $status
