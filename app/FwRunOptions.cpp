@@ -20,7 +20,8 @@ const char* RunOptionsUsage()
     return "usage: breeze-rig [--headless] [--frames N] [--no-pacing] [--input FILE]\n"
            "                  [--record FILE] [--screenshot N:FILE.png]... [--data DIR]\n"
            "                  [--trace FILE] [--stats FILE] [--level N] [--autoplay]\n"
-           "                  [--random-input SEED] [--renderer gl|null]\n";
+           "                  [--autoplay-loop]"
+           " [--random-input SEED] [--renderer gl|null]\n";
 }
 
 bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error)
@@ -54,6 +55,8 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
             if (!value(options.dataFolder)) return false;
         } else if (arg == "--autoplay") {
             options.autoplay = true;
+        } else if (arg == "--autoplay-loop") {
+            options.autoplay = options.autoplayLoop = true;
         } else if (arg == "--random-input") {
             if (!value(v)) return false;
             if (!ParseCount(v, options.randomSeed)) {

@@ -20,12 +20,13 @@ struct FwRunOptions {
     int64_t frames = -1;  // -1: until the window closes
     std::string inputPath;
     std::string recordPath;
-    std::string dataFolder;   // read the game's files from here instead of ./Data
-    std::string tracePath;    // one JSON line per frame
-    std::string statsPath;    // one CSV row of frame cost per frame
-    bool autoplay = false;    // play each stage by its Route.txt
-    int64_t randomSeed = -1;  // 0 and up: random but repeatable keys and mouse from this seed
-    int firstLevel = 0;       // above 0: start in the game at this level, without the title
+    std::string dataFolder;     // read the game's files from here instead of ./Data
+    std::string tracePath;      // one JSON line per frame
+    std::string statsPath;      // one CSV row of frame cost per frame
+    bool autoplay = false;      // play each stage by its Route.txt
+    bool autoplayLoop = false;  // and start again from the title, for runs longer than a game
+    int64_t randomSeed = -1;    // 0 and up: random but repeatable keys and mouse from this seed
+    int firstLevel = 0;         // above 0: start in the game at this level, without the title
     FwGpuBackend renderer = FwGpuBackend::OpenGl;  // Null: the simulation without pictures
     std::vector<FwScreenshot> screenshots;
 };

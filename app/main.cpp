@@ -31,7 +31,7 @@ int main(int argc, char** argv)
                      options.recordPath.c_str());
         return 2;
     }
-    fw::C_RoutePlayer routePlayer;
+    fw::C_RoutePlayer routePlayer(options.autoplayLoop);
     if (options.autoplay) fw::GetInput().UseSource(&routePlayer);
     fw::FwRandomInput randomInput(static_cast<uint64_t>(std::max<int64_t>(options.randomSeed, 0)));
     if (options.randomSeed >= 0) fw::GetInput().UseSource(&randomInput);

@@ -6,6 +6,7 @@
 # summary; exits 1 if any run failed.
 # Usage: bash scripts/broken-data.sh [FRAMES] [RENDERER...]; defaults 300 and null.
 # With gl, only the textures are broken again (the pictures are what reach the GPU).
+# BROKEN_ONLY=REGEX limits the files to those whose path matches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 frames=${1:-300}
@@ -38,6 +39,7 @@ for renderer in "${renderers[@]}"; do
         files=$(cd "$work" && find Data -type f | sort)
     fi
     for file in $files; do
+        if [ -n "${BROKEN_ONLY:-}" ] && ! [[ $file =~ $BROKEN_ONLY ]]; then continue; fi
         for mode in removed emptied half random; do
             path=$work/$file
             cp -a "$path" "$path.orig"

@@ -72,11 +72,20 @@ void WriteLe32(uint8_t* p, uint32_t v)
 // gigabytes. A copy with every size cut to the bytes that really follow is decoded instead.
 bool ClampChunkSizes(const uint8_t* bytes, size_t size, std::vector<uint8_t>& copy)
 {
-    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0) return false;
-    bool changed = ReadLe32(bytes + 4) > size - 8;
+    // SDL also takes a file that starts at its WAVE tag, without the RIFF header.
+    size_t first = 0;
+    bool changed = false;
     std::vector<uint8_t> out(bytes, bytes + size);
-    if (changed) WriteLe32(&out[4], static_cast<uint32_t>(size - 8));
-    for (size_t at = 12; at + 8 <= size;) {
+    if (size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0) {
+        first = 12;
+        changed = ReadLe32(bytes + 4) > size - 8;
+        if (changed) WriteLe32(&out[4], static_cast<uint32_t>(size - 8));
+    } else if (size >= 4 && std::memcmp(bytes, "WAVE", 4) == 0) {
+        first = 4;
+    } else {
+        return false;
+    }
+    for (size_t at = first; at + 8 <= size;) {
         const uint32_t declared = ReadLe32(&out[at + 4]);
         const size_t room = size - at - 8;
         if (declared > room) {

@@ -60,8 +60,15 @@ FwInputState C_RoutePlayer::OnTitle(const C_TitleScene& title)
 {
     // Back on the title after a game: the run is over.
     if (startedGame) {
-        finished = !title.Starting();
-        return {};
+        if (title.Starting()) return {};
+        if (!repeat) {
+            finished = true;
+            return {};
+        }
+        // Once more from the start, for runs far longer than one game.
+        startedGame = false;
+        level = 0;
+        confirmed = false;
     }
     if (title.Starting()) return {};
     // A press counts once Space has been seen up.

@@ -17,6 +17,8 @@ class C_TitleScene;
 
 class C_RoutePlayer : public FwInputSource {
 public:
+    // repeat: back on the title, start the game again instead of finishing.
+    explicit C_RoutePlayer(bool repeat = false) : repeat(repeat) {}
     FwInputState Next(uint64_t frame) override;
     bool Finished() const override { return finished; }
 
@@ -35,6 +37,7 @@ private:
     // True while the current waiting step still holds the rig.
     bool Waiting(const C_GameScene& game);
 
+    bool repeat = false;
     bool startedGame = false;
     bool finished = false;
     bool spaceHeldLastFrame = false;

@@ -252,11 +252,13 @@ TEST(WaveReader, ChunkSizesPastTheEndOfTheFileAreCutToIt)
     const std::vector<uint8_t> samples = {0x00, 0x40, 0x00, 0xC0, 0x00, 0x20, 0x00, 0x00};
     struct Case {
         const char* name;
-        size_t offset;  // of the size field made too large
-    } cases[] = {{"data chunk", 40}, {"riff", 4}};
+        size_t offset;    // of the size field made too large
+        bool headerless;  // starting at WAVE, as SDL also takes
+    } cases[] = {{"data chunk", 40, false}, {"riff", 4, false}, {"no RIFF header", 40, true}};
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = soundtest::WavBytes({1, 16, 1}, samples);
         bytes[c.offset + 3] = 0xFF;
+        if (c.headerless) bytes.erase(bytes.begin(), bytes.begin() + 8);
         fw::FwWave wave;
         ASSERT_TRUE(fw::FwDecodeWave(bytes.data(), bytes.size(), wave)) << c.name;
         EXPECT_EQ(wave.Frames(), 4u) << c.name;
