@@ -15,13 +15,30 @@ bool ParseCount(const std::string& text, int64_t& out)
 }
 }  // namespace
 
-const char* RunOptionsUsage()
+const char* RunOptionsUsage() { return "usage: breeze-rig [OPTION]...   (--help lists them)\n"; }
+
+const char* RunOptionsHelp()
 {
-    return "usage: breeze-rig [--headless] [--frames N] [--no-pacing] [--input FILE]\n"
-           "                  [--record FILE] [--screenshot N:FILE.png]... [--data DIR]\n"
-           "                  [--trace FILE] [--stats FILE] [--level N] [--autoplay]\n"
-           "                  [--autoplay-loop]"
-           " [--random-input SEED] [--renderer gl|null]\n";
+    return "usage: breeze-rig [OPTION]...\n"
+           "Roll the rig through the stages: W A S D move, Space jumps and opens the kite,\n"
+           "the mouse turns the camera, Left Shift looks at the goal, K skips a stage.\n"
+           "\n"
+           "  --help                   print this and exit\n"
+           "  --version                print the version and exit\n"
+           "  --headless               no window on screen, silent audio\n"
+           "  --frames N               end after N frames\n"
+           "  --no-pacing              run frames as fast as possible\n"
+           "  --input FILE             take keys and mouse from an input script\n"
+           "  --record FILE            write the live input as an input script\n"
+           "  --screenshot N:FILE.png  write the picture of frame N (repeatable)\n"
+           "  --data DIR               read the game's files from DIR instead of ./Data\n"
+           "  --trace FILE             write one JSON line per frame describing the game\n"
+           "  --stats FILE             write one CSV row per frame of what it cost\n"
+           "  --level N                start in the game at stage N, without the title\n"
+           "  --autoplay               play every stage by its route, then stop on the title\n"
+           "  --autoplay-loop          play by the routes game after game\n"
+           "  --random-input SEED      random but repeatable keys and mouse\n"
+           "  --renderer gl|null       null: the whole game without drawing\n";
 }
 
 bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error)
@@ -37,7 +54,11 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
             return true;
         };
         std::string v;
-        if (arg == "--headless") {
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--no-pacing") {
             options.pacing = false;

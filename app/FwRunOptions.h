@@ -15,6 +15,8 @@ struct FwScreenshot {
 };
 
 struct FwRunOptions {
+    bool help = false;     // print the options and exit
+    bool version = false;  // print the version and exit
     bool headless = false;
     bool pacing = true;
     int64_t frames = -1;  // -1: until the window closes
@@ -34,5 +36,7 @@ struct FwRunOptions {
 // Parses argv; on a bad option returns false with a message for stderr.
 bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error);
 const char* RunOptionsUsage();
+// Every option, one line each.
+const char* RunOptionsHelp();
 
 }  // namespace fw

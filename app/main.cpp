@@ -17,6 +17,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "breeze-rig: %s\n%s", error.c_str(), fw::RunOptionsUsage());
         return 2;
     }
+    if (options.help) {
+        std::fputs(fw::RunOptionsHelp(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("breeze-rig %s\n", BREEZE_VERSION);
+        return 0;
+    }
     if (!options.dataFolder.empty()) fw::FwDataFolder() = options.dataFolder;
     if (!options.inputPath.empty()) {
         std::vector<fw::FwInputEvent> events;

@@ -232,3 +232,21 @@ TEST(GameBinary, StartsOrExplainsWithoutDisplaySoundOrAWritableFolder)
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(fs::is_empty(folder));
 }
+
+// --help lists every option the parser takes, one line each; --version names the game.
+TEST(GameBinary, HelpListsEveryOptionAndVersionNamesTheGame)
+{
+    Result help = RunGame("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* option :
+         {"--help", "--version", "--headless", "--frames", "--no-pacing", "--input", "--record",
+          "--screenshot", "--data", "--trace", "--stats", "--level", "--autoplay ",
+          "--autoplay-loop", "--random-input", "--renderer"})
+        EXPECT_NE(help.output.find(std::string("\n  ") + option), std::string::npos) << option;
+    Result version = RunGame("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.rfind("breeze-rig ", 0), 0u) << version.output;
+    Result bad = RunGame("--frobnicate");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("--help lists them"), std::string::npos) << bad.output;
+}
