@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/C_Application.h"
 #include "game/scenes/C_RoutePlayer.h"
+#include "platform/FwDataSearch.h"
 #include "platform/FwInput.h"
 #include "platform/FwPath.h"
 #include "platform/FwRandomInput.h"
@@ -25,7 +28,16 @@ int main(int argc, char** argv)
         std::printf("breeze-rig %s\n", BREEZE_VERSION);
         return 0;
     }
-    if (!options.dataFolder.empty()) fw::FwDataFolder() = options.dataFolder;
+    if (!options.dataFolder.empty()) {
+        fw::FwDataFolder() = options.dataFolder;
+    } else {
+        std::error_code ec;
+        const std::string working = std::filesystem::current_path(ec).string();
+        const std::string found = fw::FwFindDataFolder(
+            fw::FwDataCandidates(fw::FwExecutableFolder(), BREEZE_INSTALLED_DATA, working));
+        // The working folder's own Data/ is what relative paths read anyway.
+        if (found != working + "/Data") fw::FwDataFolder() = found;
+    }
     if (!options.inputPath.empty()) {
         std::vector<fw::FwInputEvent> events;
         if (!fw::LoadInputScript(options.inputPath, events, error)) {

@@ -9,7 +9,7 @@ packages=(
   libtinygltf-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgl1-mesa-dri libegl1 libgl1 libfreetype-dev fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth desktop-file-utils
 )
 
 missing=()

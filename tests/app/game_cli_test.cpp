@@ -250,3 +250,45 @@ TEST(GameBinary, HelpListsEveryOptionAndVersionNamesTheGame)
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("--help lists them"), std::string::npos) << bad.output;
 }
+
+// cmake --install into a fresh prefix gives a game that starts from anywhere with its own
+// Data/, a menu entry that names it and its icon.
+TEST(GameBinary, InstallsWithItsDataMenuEntryAndIcon)
+{
+    namespace fs = std::filesystem;
+    const fs::path prefix = fs::path(testing::TempDir()) / "prefix";
+    fs::remove_all(prefix);
+    const std::string install = "cmake --install " + std::string(BREEZE_BINARY_DIR) + " --prefix " +
+                                prefix.string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0);
+    EXPECT_TRUE(fs::exists(prefix / "bin/breeze-rig"));
+    EXPECT_TRUE(fs::exists(prefix / "share/breeze-rig/Data/Levels/LevelList.txt"));
+    EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor/256x256/apps/breeze-rig.png"));
+    const std::string desktop =
+        ReadFile((prefix / "share/applications/breeze-rig.desktop").string());
+    for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=BREEZE RIG\n",
+                             "\nExec=breeze-rig\n", "\nIcon=breeze-rig\n", "\nCategories=Game;"})
+        EXPECT_NE(desktop.find(line), std::string::npos) << line;
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0) {
+        const std::string validate =
+            "desktop-file-validate " + (prefix / "share/applications/breeze-rig.desktop").string();
+        EXPECT_EQ(std::system(validate.c_str()), 0);
+    }
+
+    // Started from a folder without Data/, the installed game finds its own: the title
+    // shows more than its grey clear. (Next to the program comes first; there is none.)
+    const std::string png = testing::TempDir() + "installed.png";
+    std::remove(png.c_str());
+    const std::string run = "cd / && " + (prefix / "bin/breeze-rig").string() +
+                            " --headless --frames 10 --no-pacing --screenshot 5:" + png +
+                            " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(pixels, nullptr);
+    size_t notGrey = 0;
+    for (int i = 0; i < w * h; ++i)
+        if (std::abs(pixels[4 * i] - 128) > 1 || pixels[4 * i] != pixels[4 * i + 2]) ++notGrey;
+    stbi_image_free(pixels);
+    EXPECT_GT(notGrey, static_cast<size_t>(w * h / 4));
+}
