@@ -35,7 +35,8 @@ bool SizeAcceptable(const std::vector<uint8_t>& bytes)
 {
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(Data(bytes), Length(bytes), &w, &h, &channels)) return false;
-    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide;
+    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide &&
+           int64_t{w} * h <= kMaxImagePixels;
 }
 
 template <class T>

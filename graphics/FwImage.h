@@ -18,9 +18,11 @@ struct FwImage {
 
 // The decoders are tried in a fixed order, whatever the file is called: pictures (PNG, BMP,
 // JPEG, GIF's first frame), then TGA, then Radiance HDR. False for anything else, for damaged
-// data and for images larger than kMaxImageSide on a side.
+// data, for images larger than kMaxImageSide on a side and for images of more than
+// kMaxImagePixels (a header of a few bytes can claim a picture that would take gigabytes).
 bool FwDecodeImage(const std::vector<uint8_t>& bytes, FwImage& image);
 constexpr int kMaxImageSide = 16384;
+constexpr int64_t kMaxImagePixels = int64_t{4096} * 4096;
 
 // Reads a whole file, finding it whatever the case of its name; false if it is missing, unreadable
 // or larger than kMaxImageFileBytes.

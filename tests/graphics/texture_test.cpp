@@ -159,11 +159,21 @@ TEST_F(TextureTest, DamagedImagesNeverCrashTheDecoder)
 
 TEST_F(TextureTest, HeadersClaimingHugeImagesAreRefused)
 {
-    std::vector<uint8_t> bmp = EncodeBmp(2, 2, kQuadrants);
+    std::vector<uint8_t> wide = EncodeBmp(2, 2, kQuadrants);
     const int32_t huge = 1 << 20;
-    std::memcpy(&bmp[18], &huge, 4);  // BITMAPINFOHEADER width
-    FwImage image;
-    EXPECT_FALSE(FwDecodeImage(bmp, image));
+    std::memcpy(&wide[18], &huge, 4);  // BITMAPINFOHEADER width, past the side limit
+    std::vector<uint8_t> square = EncodeBmp(2, 2, kQuadrants);
+    const int32_t side = 5000;  // within the side limit, 25 million pixels
+    std::memcpy(&square[18], &side, 4);
+    std::memcpy(&square[22], &side, 4);
+    // The fuzzer's find: 17 bytes of TGA header claiming 16199 x 16197 pixels.
+    const std::vector<uint8_t> tga = {0x00, 0x00, 0x02, 0x00, 0x03, 0x00, 0x02, 0xed, 0x08,
+                                      0x23, 0x2b, 0x52, 0x47, 0x3f, 0x45, 0x3f, 0x0f};
+    for (const auto& bytes : {wide, square, tga}) {
+        FwImage image;
+        EXPECT_FALSE(FwDecodeImage(bytes, image));
+        EXPECT_TRUE(image.pixels.empty());
+    }
 }
 
 TEST_F(TextureTest, DepthTexturesAreViewedThroughTheirTypelessFamily)
