@@ -3,6 +3,10 @@
 #include <stb_image_write.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/FwFramePacer.h"
@@ -12,6 +16,7 @@
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
 #include "platform/FwInput.h"
+#include "platform/FwUserFolders.h"
 #include "sound/FwSoundManager.h"
 
 namespace fw {
@@ -24,6 +29,7 @@ bool C_Application::Init(int width, int height)
         return false;
     }
     std::string errorText;
+    if (m_options.fullscreen) m_window.SetFullscreen(true);
     if (!GetDirect3D()->Init(m_window, width, height, false, errorText, m_options.renderer)) {
         FwShowMessageBox("Direct3D初期化失敗", errorText);
         return false;
@@ -72,6 +78,7 @@ int C_Application::Run()
         if (m_stats.IsOpen() && GetDirect3D()->m_context) GetDirect3D()->m_context->Finish();
         const auto drawEnd = FwFrameStats::Clock::now();
         TakeScreenshots(frame);
+        if (m_window.TakeScreenshotRequest()) SaveScreenshot();
         WriteTrace(frame);
         const auto presentStart = FwFrameStats::Clock::now();
         GetDirect3D()->Present();
@@ -101,6 +108,25 @@ void C_Application::TakeScreenshots(uint64_t frame)
             std::fprintf(stderr, "screenshot of frame %llu to %s failed\n",
                          static_cast<unsigned long long>(frame), shot.path.c_str());
     }
+}
+
+void C_Application::SaveScreenshot()
+{
+    const std::string folder =
+        FwPicturesFolder([](const char* name) -> const char* { return std::getenv(name); });
+    const std::string name = FwScreenshotName(static_cast<long long>(std::time(nullptr)));
+    std::string path = folder + "/" + name;
+    // Two in one second get a number rather than overwrite each other.
+    for (int n = 2; std::filesystem::exists(path) && n < 100; ++n)
+        path = folder + "/" + name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".png";
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (GetDirect3D()->ReadBackBuffer(rgba, w, h) &&
+        stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4))
+        std::printf("screenshot: %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "screenshot to %s failed\n", path.c_str());
+    std::fflush(stdout);
 }
 
 void C_Application::WriteTrace(uint64_t frame)

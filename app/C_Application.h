@@ -30,6 +30,8 @@ public:
 private:
     void TakeScreenshots(uint64_t frame);
     void WriteTrace(uint64_t frame);
+    // F12: the picture as a PNG in the user's pictures folder, named by date and time.
+    void SaveScreenshot();
     void WriteStats(uint64_t frame, FwFrameStats::Clock::time_point stepStart,
                     FwFrameStats::Clock::time_point drawEnd,
                     FwFrameStats::Clock::time_point presentStart,

@@ -21,10 +21,12 @@ const char* RunOptionsHelp()
 {
     return "usage: breeze-rig [OPTION]...\n"
            "Roll the rig through the stages: W A S D move, Space jumps and opens the kite,\n"
-           "the mouse turns the camera, Left Shift looks at the goal, K skips a stage.\n"
+           "the mouse turns the camera, Left Shift looks at the goal, K skips a stage,\n"
+           "F11 toggles fullscreen, F12 saves a screenshot to your pictures folder.\n"
            "\n"
            "  --help                   print this and exit\n"
            "  --version                print the version and exit\n"
+           "  --fullscreen             start fullscreen (F11 or Alt+Enter toggles it)\n"
            "  --headless               no window on screen, silent audio\n"
            "  --frames N               end after N frames\n"
            "  --no-pacing              run frames as fast as possible\n"
@@ -58,6 +60,8 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--no-pacing") {

@@ -18,6 +18,7 @@ struct FwRunOptions {
     bool help = false;     // print the options and exit
     bool version = false;  // print the version and exit
     bool headless = false;
+    bool fullscreen = false;  // start in a borderless fullscreen window
     bool pacing = true;
     int64_t frames = -1;  // -1: until the window closes
     std::string inputPath;

@@ -55,6 +55,8 @@ bool FwWindow::Create(int width, int height, const std::string& title, const std
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | (g_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    // The picture keeps 1280 x 720 and is scaled to whatever size the player gives the window.
+    if (!g_headless) flags |= SDL_WINDOW_RESIZABLE;
     // Client area at the top-left corner of the screen, as the game always had it.
     m_hwnd = SDL_CreateWindow(title.c_str(), 0, 0, width, height, flags);
     // A video driver without OpenGL still gets its window; the renderer then reports that
@@ -92,6 +94,11 @@ bool FwWindow::ProcessMessages()
                     Close();
                     return false;
                 }
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11 ||
+                    (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
+                    SetFullscreen(!m_fullscreen);
+                if (e.key.keysym.sym == SDLK_F12) m_screenshotAsked = true;
                 break;
             case SDL_MOUSEWHEEL: {
                 int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
@@ -108,6 +115,20 @@ bool FwWindow::ProcessMessages()
     input.SetLiveKeys(IsOpen() ? LiveKeys() : 0);
     input.EndPump();
     return true;
+}
+
+void FwWindow::SetFullscreen(bool on)
+{
+    // Borderless over the whole desktop: no mode change, quick to leave again.
+    if (m_hwnd && SDL_SetWindowFullscreen(m_hwnd, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        m_fullscreen = on;
+}
+
+bool FwWindow::TakeScreenshotRequest()
+{
+    const bool asked = m_screenshotAsked;
+    m_screenshotAsked = false;
+    return asked;
 }
 
 void FwWindow::Close()

@@ -31,6 +31,11 @@ public:
     bool CreateGLContext(int major, int minor, std::string& error);
     void SwapBuffers();
     void DrawableSize(int& width, int& height) const;
+    // F11 and Alt+Enter toggle a borderless fullscreen window.
+    void SetFullscreen(bool on);
+    bool Fullscreen() const { return m_fullscreen; }
+    // True once after F12 was pressed.
+    bool TakeScreenshotRequest();
 
 private:
     // The player closed the window: it disappears at once, but the window and its GL
@@ -39,6 +44,8 @@ private:
 
     SDL_Window* m_hwnd = nullptr;
     bool m_closed = false;
+    bool m_fullscreen = false;
+    bool m_screenshotAsked = false;
     void* m_glContext = nullptr;
     int m_wheelDelta = 0;
 };

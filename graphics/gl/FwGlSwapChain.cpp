@@ -1,6 +1,7 @@
 #include "graphics/gl/FwGlSwapChain.h"
 
 #include "graphics/gl/FwGlTexture.h"
+#include "platform/FwUserFolders.h"
 #include "platform/FwWindow.h"
 
 namespace fw {
@@ -55,8 +56,18 @@ void FwGlSwapChain::Blit()
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const bool same = width == w && height == h;
-    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      same ? GL_NEAREST : GL_LINEAR);
+    const FwRect box = FwLetterbox(width, height, w, h);
+    if (!same) {
+        // The bars around the picture are black.
+        const GLfloat black[4] = {0, 0, 0, 1};
+        GLboolean mask[4];
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearBufferfv(GL_COLOR, 0, black);
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    }
+    glBlitFramebuffer(0, 0, w, h, box.x, box.y, box.x + box.width, box.y + box.height,
+                      GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
     if (scissor) glEnable(GL_SCISSOR_TEST);

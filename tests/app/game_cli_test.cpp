@@ -239,8 +239,8 @@ TEST(GameBinary, HelpListsEveryOptionAndVersionNamesTheGame)
     Result help = RunGame("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* option :
-         {"--help", "--version", "--headless", "--frames", "--no-pacing", "--input", "--record",
-          "--screenshot", "--data", "--trace", "--stats", "--level", "--autoplay ",
+         {"--help", "--version", "--fullscreen", "--headless", "--frames", "--no-pacing", "--input",
+          "--record", "--screenshot", "--data", "--trace", "--stats", "--level", "--autoplay ",
           "--autoplay-loop", "--random-input", "--renderer"})
         EXPECT_NE(help.output.find(std::string("\n  ") + option), std::string::npos) << option;
     Result version = RunGame("--version");

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "platform/FwUserFolders.h"
+
+using namespace fw;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::map<std::string, std::string> g_env;
+
+const char* TestEnv(const char* name)
+{
+    auto it = g_env.find(name);
+    return it == g_env.end() ? nullptr : it->second.c_str();
+}
+
+}  // namespace
+
+// The picture keeps its shape in any window: bars left and right in a wide window, above
+// and below in a tall one, none at its own shape or a multiple of it.
+TEST(Letterbox, FitsThePictureCentredWithBlackBars)
+{
+    struct Case {
+        int w, h;
+        FwRect expected;
+    } cases[] = {
+        {1280, 720, {0, 0, 1280, 720}},
+        {1920, 1080, {0, 0, 1920, 1080}},
+        {1920, 1200, {0, 60, 1920, 1080}},
+        {2560, 1080, {320, 0, 1920, 1080}},
+        {800, 800, {0, 175, 800, 450}},
+        {1366, 768, {0, 0, 1365, 768}},
+        {0, 720, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FwLetterbox(c.w, c.h, 1280, 720), c.expected) << c.w << " x " << c.h;
+}
+
+// $XDG_PICTURES_DIR, then user-dirs.dirs, then ~/Pictures, then home; a folder that does
+// not exist is passed over.
+TEST(UserFolders, PicturesFolderFollowsTheFreedesktopOrder)
+{
+    const fs::path home = fs::path(testing::TempDir()) / "home";
+    fs::remove_all(home);
+    fs::create_directories(home / ".config");
+    g_env = {{"HOME", home.string()}};
+    EXPECT_EQ(FwPicturesFolder(TestEnv), home.string());
+    fs::create_directories(home / "Pictures");
+    EXPECT_EQ(FwPicturesFolder(TestEnv), (home / "Pictures").string());
+    fs::create_directories(home / "Bilder");
+    std::ofstream(home / ".config/user-dirs.dirs")
+        << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+           "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    EXPECT_EQ(FwPicturesFolder(TestEnv), (home / "Bilder").string());
+    g_env["XDG_PICTURES_DIR"] = (home / "missing").string();
+    EXPECT_EQ(FwPicturesFolder(TestEnv), (home / "Bilder").string());
+    g_env["XDG_PICTURES_DIR"] = (home / "Pictures").string();
+    EXPECT_EQ(FwPicturesFolder(TestEnv), (home / "Pictures").string());
+    g_env = {};
+    EXPECT_EQ(FwPicturesFolder(TestEnv), ".");
+
+    const std::string name = FwScreenshotName(1800000000);
+    EXPECT_EQ(name.rfind("breeze-rig-20", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("breeze-rig-2027-01-15_08-00-00.png").size()) << name;
+}
