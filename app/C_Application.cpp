@@ -38,7 +38,17 @@ bool C_Application::Init(int width, int height)
     // Headless runs never open a sound card; they get the silent engine.
     FwAudioEngineDesc sound;
     if (FwWindow::Headless()) sound.output = FwAudioOutput::Silent;
+    if (!m_options.audioPath.empty()) {
+        // What the player would hear, mixed in step with the frames, into a file.
+        sound.output = FwAudioOutput::Silent;
+        sound.sampleRate = 44100;
+        sound.channels = 2;
+        sound.capturePath = m_options.audioPath;
+    }
     if (!GetSoundManager()->Init(sound)) {
+        if (!m_options.audioPath.empty())
+            std::fprintf(stderr, "breeze-rig: %s: cannot write the sound\n",
+                         m_options.audioPath.c_str());
         FwShowMessageBox("サウンド初期化失敗", errorText);
         return false;
     }

@@ -36,6 +36,7 @@ const char* RunOptionsHelp()
            "  --data DIR               read the game's files from DIR instead of ./Data\n"
            "  --trace FILE             write one JSON line per frame describing the game\n"
            "  --stats FILE             write one CSV row per frame of what it cost\n"
+           "  --audio FILE.wav         write what is heard to a WAV (stereo, 16-bit, 44.1 kHz)\n"
            "  --level N                start in the game at stage N, without the title\n"
            "  --autoplay               play every stage by its route, then stop on the title\n"
            "  --autoplay-loop          play by the routes game after game\n"
@@ -98,6 +99,8 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
             options.firstLevel = static_cast<int>(level);
         } else if (arg == "--trace") {
             if (!value(options.tracePath)) return false;
+        } else if (arg == "--audio") {
+            if (!value(options.audioPath)) return false;
         } else if (arg == "--stats") {
             if (!value(options.statsPath)) return false;
         } else if (arg == "--renderer") {

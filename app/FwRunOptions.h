@@ -25,6 +25,7 @@ struct FwRunOptions {
     std::string recordPath;
     std::string dataFolder;     // read the game's files from here instead of ./Data
     std::string tracePath;      // one JSON line per frame
+    std::string audioPath;      // write what is heard to this WAV (stereo, 16-bit, 44.1 kHz)
     std::string statsPath;      // one CSV row of frame cost per frame
     bool autoplay = false;      // play each stage by its Route.txt
     bool autoplayLoop = false;  // and start again from the title, for runs longer than a game

@@ -3,7 +3,10 @@
 // voices hold it weakly: once the engine is gone they fall silent instead of
 // touching a context that no longer exists (or a newer one reusing their names).
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace fw {
@@ -15,9 +18,17 @@ enum class FwAudioOutput {
 };
 
 struct FwAudioEngineDesc {
+    FwAudioEngineDesc(FwAudioOutput output = FwAudioOutput::Device, int sampleRate = 48000,
+                      int channels = 2)
+        : output(output), sampleRate(sampleRate), channels(channels)
+    {
+    }
     FwAudioOutput output = FwAudioOutput::Device;
     int sampleRate = 48000;  // Silent and Loopback
     int channels = 2;        // Loopback: 1 or 2
+    // Silent only: also write what is mixed to this WAV file (16-bit PCM at sampleRate, in
+    // `channels` channels), exactly one game frame of time per Update.
+    std::string capturePath;
 };
 
 class FwAudioEngine {
@@ -38,12 +49,16 @@ public:
     FwAudioOutput Output() const { return m_output; }
     int SampleRate() const { return m_sampleRate; }
     int Channels() const { return m_channels; }
+    // Finishes the capture file's header; also done when the engine goes.
+    void CloseCapture();
 
 private:
     FwAudioEngine() = default;
     bool OpenDevice();
     bool OpenLoopback(int sampleRate, int channels);
     bool CreateContext(const int* attributes);
+    bool OpenCapture(const std::string& path);
+    void WriteCapture(const float* samples, int frames);
 
     void* m_device = nullptr;
     void* m_context = nullptr;
@@ -51,6 +66,9 @@ private:
     int m_sampleRate = 0;
     int m_channels = 0;
     std::vector<float> m_scratch;
+    std::FILE* m_capture = nullptr;
+    uint64_t m_updates = 0;  // Silent updates so far, for whole-run exact timing
+    uint64_t m_capturedBytes = 0;
 };
 
 }  // namespace fw

@@ -240,8 +240,8 @@ TEST(GameBinary, HelpListsEveryOptionAndVersionNamesTheGame)
     EXPECT_EQ(help.status, 0);
     for (const char* option :
          {"--help", "--version", "--fullscreen", "--headless", "--frames", "--no-pacing", "--input",
-          "--record", "--screenshot", "--data", "--trace", "--stats", "--level", "--autoplay ",
-          "--autoplay-loop", "--random-input", "--renderer"})
+          "--record", "--screenshot", "--data", "--trace", "--stats", "--audio", "--level",
+          "--autoplay ", "--autoplay-loop", "--random-input", "--renderer"})
         EXPECT_NE(help.output.find(std::string("\n  ") + option), std::string::npos) << option;
     Result version = RunGame("--version");
     EXPECT_EQ(version.status, 0);
@@ -291,4 +291,31 @@ TEST(GameBinary, InstallsWithItsDataMenuEntryAndIcon)
         if (std::abs(pixels[4 * i] - 128) > 1 || pixels[4 * i] != pixels[4 * i + 2]) ++notGrey;
     stbi_image_free(pixels);
     EXPECT_GT(notGrey, static_cast<size_t>(w * h / 4));
+}
+
+// --audio writes what a player would hear, one game frame of sound per frame: the title's
+// click and the music of the first stage. Two runs of one script write the same bytes.
+TEST(GameBinary, AudioCaptureIsHeardAndRepeatable)
+{
+    const std::string data = fw::test::GameDataRoot() + "/Data";
+    const std::string script = WriteFile("audio.txt", "0 none\n10 Space\n12 none\n");
+    const std::string dir = testing::TempDir();
+    const std::string run = "--headless --no-pacing --renderer null --frames 120 --data " + data +
+                            " --input " + script + " --audio " + dir;
+    ASSERT_EQ(RunGame(run + "one.wav").status, 0);
+    ASSERT_EQ(RunGame(run + "two.wav").status, 0);
+    const std::string one = ReadFile(dir + "one.wav"), two = ReadFile(dir + "two.wav");
+    EXPECT_EQ(one, two);
+    // 120 frames of 16 ms at 44.1 kHz, stereo, 16-bit, after the 44-byte header.
+    ASSERT_EQ(one.size(), 44u + 84672u * 4);
+    EXPECT_EQ(one.compare(0, 4, "RIFF"), 0);
+    EXPECT_EQ(one.compare(8, 8, "WAVEfmt "), 0);
+    int peak = 0;
+    for (size_t i = 44; i + 1 < one.size(); i += 2) {
+        const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(one[i]) |
+                                               static_cast<uint8_t>(one[i + 1]) << 8);
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+    }
+    EXPECT_GT(peak, 300);
+    EXPECT_NE(RunGame("--headless --frames 1 --audio /no/such/folder/a.wav").status, 0);
 }
