@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/FwGamepad.h"
 #include "platform/FwInput.h"
 
 namespace fw {
@@ -34,6 +35,9 @@ FwWindow::~FwWindow() { Destroy(); }
 bool FwWindow::Create(int width, int height, const std::string& title, const std::string&)
 {
     if (g_headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // A pad is optional: without the subsystem the game plays on the keyboard.
+    if (!g_headless && !SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
         return false;
@@ -108,11 +112,43 @@ bool FwWindow::ProcessMessages()
             case SDL_MOUSEMOTION:
                 input.OnMouseMotion(e.motion.xrel, e.motion.yrel);
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+                // Plugged in while playing, or present at start: the newest one plays.
+                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                    m_gamepad = pad;
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (m_gamepad &&
+                    SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
+                        static_cast<SDL_GameController*>(m_gamepad))) == e.cdevice.which) {
+                    SDL_GameControllerClose(static_cast<SDL_GameController*>(m_gamepad));
+                    m_gamepad = nullptr;
+                }
+                break;
             default:
                 break;
         }
     }
-    input.SetLiveKeys(IsOpen() ? LiveKeys() : 0);
+    uint32_t keys = IsOpen() ? LiveKeys() : 0;
+    if (m_gamepad && IsOpen()) {
+        auto* pad = static_cast<SDL_GameController*>(m_gamepad);
+        auto axis = [pad](SDL_GameControllerAxis a) {
+            return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
+        };
+        FwGamepadState state;
+        state.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
+        state.leftY = axis(SDL_CONTROLLER_AXIS_LEFTY);
+        state.rightX = axis(SDL_CONTROLLER_AXIS_RIGHTX);
+        state.rightY = axis(SDL_CONTROLLER_AXIS_RIGHTY);
+        state.south = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) != 0;
+        state.rightShoulder =
+            SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) != 0;
+        keys |= FwGamepadKeys(state);
+        int dx = 0, dy = 0;
+        FwGamepadLook(state, m_lookCarry, dx, dy);
+        if (dx != 0 || dy != 0) input.OnMouseMotion(dx, dy);
+    }
+    input.SetLiveKeys(keys);
     input.EndPump();
     return true;
 }
@@ -139,6 +175,10 @@ void FwWindow::Close()
 
 void FwWindow::Destroy()
 {
+    if (m_gamepad) {
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(m_gamepad));
+        m_gamepad = nullptr;
+    }
     if (m_glContext) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_glContext));
         m_glContext = nullptr;

@@ -45,6 +45,8 @@ private:
     SDL_Window* m_hwnd = nullptr;
     bool m_closed = false;
     bool m_fullscreen = false;
+    void* m_gamepad = nullptr;  // the SDL game controller playing, if any
+    float m_lookCarry[2] = {0, 0};
     bool m_screenshotAsked = false;
     void* m_glContext = nullptr;
     int m_wheelDelta = 0;
