@@ -107,14 +107,19 @@ int C_Application::Run()
     return 0;
 }
 
+bool C_Application::WritePicture(const std::string& path)
+{
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    return GetDirect3D()->ReadBackBuffer(rgba, w, h) &&
+           stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4);
+}
+
 void C_Application::TakeScreenshots(uint64_t frame)
 {
     for (const auto& shot : m_options.screenshots) {
         if (shot.frame != frame) continue;
-        std::vector<uint8_t> rgba;
-        int w = 0, h = 0;
-        if (!GetDirect3D()->ReadBackBuffer(rgba, w, h) ||
-            !stbi_write_png(shot.path.c_str(), w, h, 4, rgba.data(), w * 4))
+        if (!WritePicture(shot.path))
             std::fprintf(stderr, "screenshot of frame %llu to %s failed\n",
                          static_cast<unsigned long long>(frame), shot.path.c_str());
     }
@@ -129,10 +134,7 @@ void C_Application::SaveScreenshot()
     // Two in one second get a number rather than overwrite each other.
     for (int n = 2; std::filesystem::exists(path) && n < 100; ++n)
         path = folder + "/" + name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".png";
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    if (GetDirect3D()->ReadBackBuffer(rgba, w, h) &&
-        stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4))
+    if (WritePicture(path))
         std::printf("screenshot: %s\n", path.c_str());
     else
         std::fprintf(stderr, "screenshot to %s failed\n", path.c_str());

@@ -28,6 +28,8 @@ public:
     int m_targetFps = 60;
 
 private:
+    // The back buffer as a PNG; false when it could not be read or written.
+    static bool WritePicture(const std::string& path);
     void TakeScreenshots(uint64_t frame);
     void WriteTrace(uint64_t frame);
     // F12: the picture as a PNG in the user's pictures folder, named by date and time.

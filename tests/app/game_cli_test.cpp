@@ -47,6 +47,21 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+// Pixels of a screenshot that are not the title's opaque grey clear; false if it won't load.
+bool CountNotGrey(const std::string& png, size_t& notGrey, int& w, int& h)
+{
+    int n = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
+    if (!pixels) return false;
+    notGrey = 0;
+    for (int i = 0; i < w * h; ++i) {
+        const unsigned char* p = pixels + 4 * i;
+        if (std::abs(p[0] - 128) > 1 || p[0] != p[1] || p[1] != p[2] || p[3] != 255) ++notGrey;
+    }
+    stbi_image_free(pixels);
+    return true;
+}
+
 }  // namespace
 
 TEST(GameBinary, RunsHeadlessForAFixedNumberOfFrames)
@@ -99,18 +114,12 @@ TEST(GameBinary, WithNoDataTheTitleIsItsGreyClear)
     Result r =
         RunGame("--headless --frames 10 --no-pacing --data " + empty + " --screenshot 5:" + png);
     ASSERT_EQ(r.status, 0) << r.output;
-    int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(pixels, nullptr);
+    int w = 0, h = 0;
+    size_t notGrey = 0;
+    ASSERT_TRUE(CountNotGrey(png, notGrey, w, h));
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 720);
-    size_t notGrey = 0;
-    for (int i = 0; i < w * h; ++i) {
-        const unsigned char* p = pixels + 4 * i;
-        if (std::abs(p[0] - 128) > 1 || p[0] != p[1] || p[1] != p[2] || p[3] != 255) ++notGrey;
-    }
     EXPECT_EQ(notGrey, 0u);
-    stbi_image_free(pixels);
 }
 
 // Drawing must not change what the game does: the same input gives the same trace with
@@ -283,13 +292,9 @@ TEST(GameBinary, InstallsWithItsDataMenuEntryAndIcon)
                             " --headless --frames 10 --no-pacing --screenshot 5:" + png +
                             " >/dev/null 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0);
-    int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(pixels, nullptr);
+    int w = 0, h = 0;
     size_t notGrey = 0;
-    for (int i = 0; i < w * h; ++i)
-        if (std::abs(pixels[4 * i] - 128) > 1 || pixels[4 * i] != pixels[4 * i + 2]) ++notGrey;
-    stbi_image_free(pixels);
+    ASSERT_TRUE(CountNotGrey(png, notGrey, w, h));
     EXPECT_GT(notGrey, static_cast<size_t>(w * h / 4));
 }
 
