@@ -15,6 +15,7 @@
 #include "game/scenes/C_TitleScene.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
+#include "platform/FwFrameLoop.h"
 #include "platform/FwInput.h"
 #include "platform/FwUserFolders.h"
 #include "sound/FwSoundManager.h"
@@ -57,46 +58,73 @@ bool C_Application::Init(int width, int height)
 
 int C_Application::Run()
 {
-    if (!Init(1280, 720)) return 1;
+    if (!Start()) return 1;
+    FwFrameLoop loop;
+    loop.step = [this] { return Step(); };
+    loop.pace = [this](bool wait) { Pace(wait); };
+    loop.finish = [this] { Finish(); };
+    loop.paced = m_options.pacing;
+    FwRunFrameLoop(std::move(loop));
+    return 0;
+}
+
+bool C_Application::Start()
+{
+    if (!Init(1280, 720)) return false;
     if (!m_options.tracePath.empty() && !m_trace.Open(m_options.tracePath)) {
         std::fprintf(stderr, "breeze-rig: %s: cannot write the trace\n",
                      m_options.tracePath.c_str());
-        return 1;
+        return false;
     }
     if (!m_options.statsPath.empty() && !m_stats.Open(m_options.statsPath)) {
         std::fprintf(stderr, "breeze-rig: %s: cannot write the statistics\n",
                      m_options.statsPath.c_str());
-        return 1;
+        return false;
     }
-    FwFramePacer pacer(*m_clock, m_targetFps);
-    pacer.StartMeasuring();
+    m_pacer = std::make_unique<FwFramePacer>(*m_clock, m_targetFps);
+    m_pacer->StartMeasuring();
     C_Scene* first = m_options.firstLevel > 0
                          ? static_cast<C_Scene*>(new C_GameScene(m_options.firstLevel))
                          : new C_TitleScene();
     GetGameSystem()->m_sceneManager.SetNextScene(first);
-    pacer.StartFirstFrame();
+    m_pacer->StartFirstFrame();
     m_frameStart = FwFrameStats::Clock::now();
-    for (uint64_t frame = 0;; ++frame) {
-        if (m_options.frames >= 0 && frame >= static_cast<uint64_t>(m_options.frames)) break;
-        if (!m_window.ProcessMessages()) break;
-        if (GetInput().SourceFinished()) break;
-        if (!m_window.IsOpen()) break;
-        GetSoundManager()->Update();
-        const auto stepStart = FwFrameStats::Clock::now();
-        GetGameSystem()->m_sceneManager.Step();
-        // The renderer works behind the calls; waiting for it charges its work to drawing.
-        if (m_stats.IsOpen() && GetDirect3D()->m_context) GetDirect3D()->m_context->Finish();
-        const auto drawEnd = FwFrameStats::Clock::now();
-        TakeScreenshots(frame);
-        if (m_window.TakeScreenshotRequest()) SaveScreenshot();
-        WriteTrace(frame);
-        const auto presentStart = FwFrameStats::Clock::now();
-        GetDirect3D()->Present();
-        const auto presentEnd = FwFrameStats::Clock::now();
-        pacer.EndFrame(m_options.pacing);
-        m_fps = pacer.Fps();
-        if (m_stats.IsOpen()) WriteStats(frame, stepStart, drawEnd, presentStart, presentEnd);
-    }
+    m_frame = 0;
+    return true;
+}
+
+bool C_Application::Step()
+{
+    const uint64_t frame = m_frame;
+    if (m_options.frames >= 0 && frame >= static_cast<uint64_t>(m_options.frames)) return false;
+    if (!m_window.ProcessMessages()) return false;
+    if (GetInput().SourceFinished()) return false;
+    if (!m_window.IsOpen()) return false;
+    GetSoundManager()->Update();
+    m_stepStart = FwFrameStats::Clock::now();
+    GetGameSystem()->m_sceneManager.Step();
+    // The renderer works behind the calls; waiting for it charges its work to drawing.
+    if (m_stats.IsOpen() && GetDirect3D()->m_context) GetDirect3D()->m_context->Finish();
+    m_drawEnd = FwFrameStats::Clock::now();
+    TakeScreenshots(frame);
+    if (m_window.TakeScreenshotRequest()) SaveScreenshot();
+    WriteTrace(frame);
+    m_presentStart = FwFrameStats::Clock::now();
+    GetDirect3D()->Present();
+    m_presentEnd = FwFrameStats::Clock::now();
+    return true;
+}
+
+void C_Application::Pace(bool wait)
+{
+    m_pacer->EndFrame(wait);
+    m_fps = m_pacer->Fps();
+    if (m_stats.IsOpen()) WriteStats(m_frame, m_stepStart, m_drawEnd, m_presentStart, m_presentEnd);
+    ++m_frame;
+}
+
+void C_Application::Finish()
+{
     GetInput().StopRecording();
     m_trace.Close();
     m_stats.Close();
@@ -104,7 +132,6 @@ int C_Application::Run()
     GetDirect3D()->Release();
     GetSoundManager()->Release();
     m_window.Destroy();
-    return 0;
 }
 
 bool C_Application::WritePicture(const std::string& path)

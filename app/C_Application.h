@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "app/FwFramePacer.h"
 #include "app/FwFrameStats.h"
 #include "app/FwRunOptions.h"
 #include "app/FwTrace.h"
@@ -20,7 +22,8 @@ public:
     void SetClock(FwClock& clock) { m_clock = &clock; }
 
     bool Init(int width, int height);
-    // Returns the process exit status: 0 after a normal run, 1 when start-up failed.
+    // Returns the process exit status: 0 after a normal run, 1 when start-up failed. In a
+    // browser it returns once started; the page's frames then play the game.
     int Run();
 
     FwWindow m_window;
@@ -28,6 +31,12 @@ public:
     int m_targetFps = 60;
 
 private:
+    bool Start();
+    // One frame: false once the run is over.
+    bool Step();
+    // After a frame: the frame limiter, the frame rate and the statistics.
+    void Pace(bool wait);
+    void Finish();
     // The back buffer as a PNG; false when it could not be read or written.
     static bool WritePicture(const std::string& path);
     void TakeScreenshots(uint64_t frame);
@@ -44,6 +53,9 @@ private:
     FwTraceFile m_trace;
     FwFrameStats m_stats;
     FwFrameStats::Clock::time_point m_frameStart;
+    std::unique_ptr<FwFramePacer> m_pacer;
+    uint64_t m_frame = 0;
+    FwFrameStats::Clock::time_point m_stepStart, m_drawEnd, m_presentStart, m_presentEnd;
 };
 
 C_Application* GetApplication();

@@ -51,9 +51,11 @@ int main(int argc, char** argv)
                      options.recordPath.c_str());
         return 2;
     }
-    fw::C_RoutePlayer routePlayer(options.autoplayLoop);
+    // Static: in a browser main returns while the game plays on.
+    static fw::C_RoutePlayer routePlayer(options.autoplayLoop);
     if (options.autoplay) fw::GetInput().UseSource(&routePlayer);
-    fw::FwRandomInput randomInput(static_cast<uint64_t>(std::max<int64_t>(options.randomSeed, 0)));
+    static fw::FwRandomInput randomInput(
+        static_cast<uint64_t>(std::max<int64_t>(options.randomSeed, 0)));
     if (options.randomSeed >= 0) fw::GetInput().UseSource(&randomInput);
     fw::C_Application* app = fw::GetApplication();
     app->SetOptions(options);

@@ -1,7 +1,5 @@
 #include "platform/FwInput.h"
 
-#include <SDL.h>
-
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -154,8 +152,7 @@ void FwInput::OnFocusChanged(bool focused)
 {
     m_focused = focused;
     // Without focus the pointer goes back to the desktop; it is captured again on return.
-    if (m_captured && !m_scripted && SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_SetRelativeMouseMode(focused ? SDL_TRUE : SDL_FALSE);
+    if (m_captured && !m_scripted) FwSetRelativePointer(focused);
 }
 
 void FwInput::EndPump()
@@ -189,8 +186,7 @@ bool FwInput::IsKeyHeld(int vk) const
 void FwInput::SetPointerCaptured(bool captured)
 {
     m_captured = captured;
-    if (!m_scripted && SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_SetRelativeMouseMode(captured && m_focused ? SDL_TRUE : SDL_FALSE);
+    if (!m_scripted) FwSetRelativePointer(captured && m_focused);
 }
 
 void FwInput::UseSource(FwInputSource* source) { m_source = source; }

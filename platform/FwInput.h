@@ -110,4 +110,8 @@ private:
 
 FwInput& GetInput();
 
+// Hides the pointer and turns its motion relative, or gives it back; the window backend
+// does it (a browser only grants it on the player's click).
+void FwSetRelativePointer(bool on);
+
 }  // namespace fw

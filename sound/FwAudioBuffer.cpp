@@ -1,8 +1,6 @@
 #include "sound/FwAudioBuffer.h"
 
-#include <AL/al.h>
-#include <AL/alext.h>
-
+#include "sound/FwAlApi.h"
 #include "sound/FwAudioEngine.h"
 
 namespace fw {

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#define AL_ALEXT_PROTOTYPES
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
+#include "sound/FwAlApi.h"
 
 namespace fw {
 

@@ -1,11 +1,9 @@
 #include "sound/FwAudioSource.h"
 
-#include <AL/al.h>
-#include <AL/alext.h>
-
 #include <algorithm>
 #include <cfloat>
 
+#include "sound/FwAlApi.h"
 #include "sound/FwAudioBuffer.h"
 #include "sound/FwAudioEngine.h"
 

@@ -22,6 +22,9 @@ struct FwWave {
 // PCM (8, 16, 24, 32 bit), float, ADPCM and A/mu-law WAVs, mono or stereo. Other
 // widths are widened to float; more than two channels is refused.
 bool FwDecodeWave(const void* bytes, size_t size, FwWave& wave);
+// The same for plain PCM (8, 16, 24, 32 bit) and float WAVs, without SDL: the browser build
+// decodes with it. Sizes that run past the end of the file are cut to what is there.
+bool FwDecodePcmWave(const void* bytes, size_t size, FwWave& wave);
 // Finds the file whatever the case of the path's letters.
 bool FwLoadWave(const std::string& path, FwWave& wave);
 

@@ -49,7 +49,9 @@ void FwGlContext::Init()
     glGenFramebuffers(1, &m_fbo);
     glGenFramebuffers(1, &m_scratchFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+#if !FW_GL_ES
     if (m_shared->clipControl) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+#endif
     for (uint32_t slot = 0; slot < kGpuTextureSlots; ++slot) SetShaderResource(slot, nullptr);
     for (uint32_t slot = 0; slot < kGpuConstantSlots; ++slot) SetConstantBuffer(slot, nullptr);
     ApplyBlend();
@@ -73,7 +75,7 @@ void FwGlContext::AttachTargets(GLenum target, const FwGpuView* colour, const Fw
     if (target == GL_READ_FRAMEBUFFER)
         glReadBuffer(buffer);
     else
-        glDrawBuffer(buffer);
+        glDrawBuffers(1, &buffer);
 }
 
 void FwGlContext::SetRenderTargets(const FwGpuRtvRef& rtv, const FwGpuDsvRef& dsv)
@@ -178,7 +180,11 @@ void FwGlContext::ApplyViewport()
     glViewport(static_cast<GLint>(v.topLeftX),
                static_cast<GLint>(static_cast<float>(height) - v.topLeftY - v.height),
                static_cast<GLsizei>(v.width), static_cast<GLsizei>(v.height));
+#if FW_GL_ES
+    glDepthRangef(v.minDepth, v.maxDepth);
+#else
     glDepthRange(v.minDepth, v.maxDepth);
+#endif
     glScissor(m_scissor[0], height - m_scissor[3], std::max(0, m_scissor[2] - m_scissor[0]),
               std::max(0, m_scissor[3] - m_scissor[1]));
 }
@@ -193,7 +199,9 @@ void FwGlContext::ApplyRaster()
 {
     ++m_shared->stats.stateChanges;
     const FwGpuRasterizerDesc d = m_raster ? m_raster->GetDesc() : FwGpuRasterizerDesc{};
+#if !FW_GL_ES  // ES draws no wireframes and always clips depth
     glPolygonMode(GL_FRONT_AND_BACK, d.fill == FwGpuFill::Wireframe ? GL_LINE : GL_FILL);
+#endif
     if (d.cull == FwGpuCull::None) {
         glDisable(GL_CULL_FACE);
     } else {
@@ -208,10 +216,12 @@ void FwGlContext::ApplyRaster()
     } else {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
+#if !FW_GL_ES
     if (d.depthClipEnable)
         glDisable(GL_DEPTH_CLAMP);
     else
         glEnable(GL_DEPTH_CLAMP);
+#endif
     if (d.scissorEnable)
         glEnable(GL_SCISSOR_TEST);
     else
@@ -252,7 +262,8 @@ void FwGlContext::ApplyInput()
             const GLint location = FwGlSemanticLocation(e.semantic, e.semanticIndex);
             FwGlVertexFormat f;
             FwGlVertexFormatOf(e.format, f);
-            const uintptr_t offset = m_vertexOffset + e.offset;
+            const intptr_t base = static_cast<intptr_t>(m_appliedBaseVertex) * m_stride;
+            const uintptr_t offset = static_cast<uintptr_t>(m_vertexOffset + e.offset + base);
             glVertexAttribPointer(location, f.components, f.type, f.normalized,
                                   static_cast<GLsizei>(m_stride),
                                   reinterpret_cast<const void*>(offset));
@@ -450,10 +461,15 @@ bool FwGlContext::ReadTexture(const FwGpuTextureRef& texture, std::vector<uint8_
 
 // ---------------------------------------------------------------- draws
 
-bool FwGlContext::PrepareDraw()
+bool FwGlContext::PrepareDraw(int32_t baseVertex)
 {
     FwGlProgram* program = CurrentProgram();
     if (!program) return false;
+    // ES 3.0 has no base vertex: the attributes start that many vertices on instead.
+    if (FW_GL_ES && baseVertex != m_appliedBaseVertex) {
+        m_appliedBaseVertex = baseVertex;
+        m_inputDirty = true;
+    }
     if (m_inputDirty) ApplyInput();
     BindTextures(*program);
     return true;
@@ -461,7 +477,7 @@ bool FwGlContext::PrepareDraw()
 
 void FwGlContext::Draw(uint32_t vertexCount, uint32_t startVertex)
 {
-    if (vertexCount == 0 || !PrepareDraw()) return;
+    if (vertexCount == 0 || !PrepareDraw(0)) return;
     glDrawArrays(FwGlTopology(m_topology), static_cast<GLint>(startVertex),
                  static_cast<GLsizei>(vertexCount));
     ++m_shared->stats.draws;
@@ -469,12 +485,18 @@ void FwGlContext::Draw(uint32_t vertexCount, uint32_t startVertex)
 
 void FwGlContext::DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex)
 {
-    if (indexCount == 0 || !m_indexBuffer || !PrepareDraw()) return;
+    if (indexCount == 0 || !m_indexBuffer || !PrepareDraw(baseVertex)) return;
     const bool wide = m_indexFormat != FwGpuFormat::R16Uint;
     const uintptr_t offset = m_indexOffset + static_cast<uintptr_t>(startIndex) * (wide ? 4 : 2);
+#if FW_GL_ES
+    glDrawElements(FwGlTopology(m_topology), static_cast<GLsizei>(indexCount),
+                   wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(offset));
+#else
     glDrawElementsBaseVertex(FwGlTopology(m_topology), static_cast<GLsizei>(indexCount),
                              wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(offset), baseVertex);
+#endif
     ++m_shared->stats.draws;
 }
 

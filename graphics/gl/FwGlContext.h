@@ -76,7 +76,7 @@ private:
     void ApplyInput();
     FwGlProgram* CurrentProgram();
     void BindTextures(const FwGlProgram& program);
-    bool PrepareDraw();
+    bool PrepareDraw(int32_t baseVertex);
 
     std::shared_ptr<FwGlShared> m_shared;
     GLuint m_vao = 0, m_fbo = 0, m_scratchFbo = 0;
@@ -95,6 +95,7 @@ private:
     FwGpuBufferRef m_vertexBuffer;
     uint32_t m_stride = 0, m_vertexOffset = 0;
     bool m_inputDirty = true;
+    int32_t m_appliedBaseVertex = 0;  // ES: vertices the attributes were moved on by
     uint32_t m_enabledAttribs = 0;
     FwGpuBufferRef m_indexBuffer;
     FwGpuFormat m_indexFormat = FwGpuFormat::R32Uint;

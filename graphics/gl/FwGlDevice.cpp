@@ -52,17 +52,25 @@ FwGlDevice::~FwGlDevice()
 
 bool FwGlDevice::Init()
 {
+#if FW_GL_ES
+    // WebGL 2: no clip control, so the vertex stage remaps depth.
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions && std::strstr(extensions, "EXT_texture_filter_anisotropic"))
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &m_shared->maxAnisotropy);
+#else
     if (epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0) return false;
     m_shared->clipControl =
         epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
         epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &m_shared->maxAnisotropy);
+#endif
     // Mesa's software rasterizers can take seconds a frame filtering anisotropically
     // (a wind column seen at a slant); our textures have no mip levels, so plain
     // filtering looks nearly the same.
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe")))
+    if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                     std::strstr(renderer, "SwiftShader")))
         m_shared->maxAnisotropy = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_shared->maxTextureSize);
     m_shared->nullTexture = MakeNullTexture();

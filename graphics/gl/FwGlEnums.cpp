@@ -35,9 +35,11 @@ bool ColourFormatOf(FwGpuFormat format, FwGlTextureFormat& out)
         case FwGpuFormat::Rgba8Unorm:
             out = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, c0};
             return true;
+#if !FW_GL_ES  // ES has no 16-bit normalised textures
         case FwGpuFormat::Rgba16Unorm:
             out = {GL_RGBA16, GL_RGBA, GL_UNSIGNED_SHORT, c0};
             return true;
+#endif
         case FwGpuFormat::Rgba32Float:
             out = {GL_RGBA32F, GL_RGBA, GL_FLOAT, c0};
             return true;
@@ -48,10 +50,12 @@ bool ColourFormatOf(FwGpuFormat format, FwGlTextureFormat& out)
         case FwGpuFormat::R8Unorm:
             out = {GL_R8, GL_RED, GL_UNSIGNED_BYTE, c0};
             return true;
+#if !FW_GL_ES
         case FwGpuFormat::R16Unorm:
         case FwGpuFormat::R16Typeless:
             out = {GL_R16, GL_RED, GL_UNSIGNED_SHORT, c0};
             return true;
+#endif
         default:
             return false;
     }
@@ -186,7 +190,11 @@ GLenum FwGlAddress(FwGpuAddress address)
         case FwGpuAddress::Clamp:
             return GL_CLAMP_TO_EDGE;
         case FwGpuAddress::Border:
+#if FW_GL_ES  // no border colour in ES 3.0: the edge is the nearest look-alike
+            return GL_CLAMP_TO_EDGE;
+#else
             return GL_CLAMP_TO_BORDER;
+#endif
     }
     return GL_CLAMP_TO_EDGE;
 }

@@ -1,9 +1,8 @@
 #pragma once
 // Translations from the GPU layer's descriptions to GL values.
 
-#include <epoxy/gl.h>
-
 #include "graphics/FwGpu.h"
+#include "graphics/gl/FwGlApi.h"
 
 namespace fw {
 

@@ -12,6 +12,10 @@ namespace fw {
 
 namespace {
 
+#if FW_GL_ES
+// Browsers report GL errors in their own console.
+void EnableDebugOutput() {}
+#else
 void GLAPIENTRY PrintDebugMessage(GLenum, GLenum, GLuint, GLenum severity, GLsizei,
                                   const GLchar* message, const void*)
 {
@@ -25,6 +29,7 @@ void EnableDebugOutput()
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(PrintDebugMessage, nullptr);
 }
+#endif
 
 }  // namespace
 

@@ -19,7 +19,9 @@ bool FwGlProgram::Link(const FwGlShader& vs, const FwGlShader& ps)
     glAttachShader(m_name, ps.Name());
     for (int i = 0; i < FwGlSemanticCount(); ++i)
         glBindAttribLocation(m_name, i, FwGlSemanticNameAt(i).c_str());
+#if !FW_GL_ES  // ES puts a lone output at location 0 by itself
     glBindFragDataLocation(m_name, 0, "SV_Target");
+#endif
     glLinkProgram(m_name);
     GLint ok = GL_FALSE;
     glGetProgramiv(m_name, GL_LINK_STATUS, &ok);

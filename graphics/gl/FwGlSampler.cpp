@@ -34,10 +34,14 @@ void FwGlSampler::Configure(GLuint name, const FwGpuSamplerDesc& desc, float max
     glSamplerParameteri(name, GL_TEXTURE_WRAP_S, FwGlAddress(desc.addressU));
     glSamplerParameteri(name, GL_TEXTURE_WRAP_T, FwGlAddress(desc.addressV));
     glSamplerParameteri(name, GL_TEXTURE_WRAP_R, FwGlAddress(desc.addressW));
+#if !FW_GL_ES
     glSamplerParameterf(name, GL_TEXTURE_LOD_BIAS, desc.mipLodBias);
+#endif
     glSamplerParameterf(name, GL_TEXTURE_MIN_LOD, desc.minLod);
     glSamplerParameterf(name, GL_TEXTURE_MAX_LOD, desc.maxLod);
+#if !FW_GL_ES
     glSamplerParameterfv(name, GL_TEXTURE_BORDER_COLOR, desc.borderColor);
+#endif
     if (desc.filter == FwGpuFilter::ComparisonMinMagLinearMipPoint) {
         glSamplerParameteri(name, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glSamplerParameteri(name, GL_TEXTURE_COMPARE_FUNC, FwGlComparison(desc.comparison));

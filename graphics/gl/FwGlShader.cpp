@@ -11,7 +11,10 @@ uint64_t g_nextShaderId = 1;
 
 std::string Preamble(FwGpuStage stage, bool clipControl)
 {
-    std::string text = "#version 330 core\n";
+    // WebGL 2 speaks GLSL ES 3.00, which wants every precision said.
+    std::string text = FW_GL_ES ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                  "precision highp sampler2D;\n"
+                                : "#version 330 core\n";
     if (stage == FwGpuStage::Vertex) {
         // Without clip control GL clips z to [-w, w]: move [0, w] there.
         text += clipControl ? "#define FW_CLIP_REMAP 0\n" : "#define FW_CLIP_REMAP 1\n";

@@ -1,9 +1,8 @@
 #pragma once
 // What the GL device and context share: helper objects, capabilities and the counters.
 
-#include <epoxy/gl.h>
-
 #include "graphics/FwGpu.h"
+#include "graphics/gl/FwGlApi.h"
 
 namespace fw {
 

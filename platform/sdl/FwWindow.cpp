@@ -219,6 +219,11 @@ void FwWindow::DrawableSize(int& width, int& height) const
     if (m_hwnd) SDL_GL_GetDrawableSize(m_hwnd, &width, &height);
 }
 
+void FwSetRelativePointer(bool on)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+
 void FwShowMessageBox(const std::string& caption, const std::string& text)
 {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());

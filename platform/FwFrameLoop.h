@@ -1,0 +1,26 @@
+#pragma once
+// Who drives the frames: a plain loop on the desktop, the browser's animation frames on the
+// web (a page may not block).
+
+#include <functional>
+
+namespace fw {
+
+struct FwFrameLoop {
+    // One game frame; false ends the run.
+    std::function<bool()> step;
+    // After each frame: wait out the rest of its time when `wait` (never in a browser).
+    std::function<void(bool wait)> pace;
+    // Once, after the last frame.
+    std::function<void()> finish;
+    // Keep the designed 60 frames a second; unpaced runs go as fast as they can.
+    bool paced = true;
+};
+
+// On the desktop returns after finish; in a browser returns at once and the frames follow.
+void FwRunFrameLoop(FwFrameLoop loop);
+
+// The game's frame: the browser steps one per this many milliseconds that pass.
+constexpr double kFwFrameMs = 16.0;
+
+}  // namespace fw

@@ -1,0 +1,11 @@
+#include "platform/FwFrameLoop.h"
+
+namespace fw {
+
+void FwRunFrameLoop(FwFrameLoop loop)
+{
+    while (loop.step()) loop.pace(loop.paced);
+    loop.finish();
+}
+
+}  // namespace fw
