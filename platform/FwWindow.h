@@ -1,5 +1,6 @@
 #pragma once
-// The game's single window over SDL2, with the OpenGL context the renderer draws into.
+// The game's single window, with the OpenGL context the renderer draws into: an SDL2 window
+// on the desktop (platform/sdl), the page's canvas in a browser (platform/web).
 
 #include <string>
 
@@ -23,7 +24,7 @@ public:
     bool ProcessMessages();
     void Destroy();
 
-    bool IsOpen() const { return m_hwnd != nullptr && !m_closed; }
+    bool IsOpen() const;
     SDL_Window* Handle() const { return m_hwnd; }
     int WheelDelta() const { return m_wheelDelta; }
 
@@ -42,7 +43,8 @@ private:
     // context live on until Destroy, so the renderer can still release what it holds.
     void Close();
 
-    SDL_Window* m_hwnd = nullptr;
+    SDL_Window* m_hwnd = nullptr;  // none in a browser
+    bool m_created = false;
     bool m_closed = false;
     bool m_fullscreen = false;
     void* m_gamepad = nullptr;  // the SDL game controller playing, if any

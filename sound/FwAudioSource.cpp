@@ -29,8 +29,11 @@ std::unique_ptr<FwAudioSource> FwAudioSource::Create(std::shared_ptr<FwAudioBuff
     source->m_engine = engine;
     source->m_buffer = std::move(buffer);
     const ALuint name = source->m_name;
-    alSourcei(name, AL_BUFFER, static_cast<ALint>(source->m_buffer->Name()));
     alSourcef(name, AL_MAX_GAIN, kMaxGain);
+    // A browser's OpenAL refuses a ceiling above 1, but its Web Audio gain never clamps:
+    // volumes above 1 amplify there as they do here.
+    alGetError();
+    alSourcei(name, AL_BUFFER, static_cast<ALint>(source->m_buffer->Name()));
     // Listener-relative at the origin: a plain sound, neither panned nor attenuated.
     alSourcei(name, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(name, AL_POSITION, 0, 0, 0);

@@ -15,7 +15,7 @@ class FwModel;
 class FwSoundEffect;
 class FwSoundInstance;
 
-class C_Fan : public C_Object {
+class C_Fan final : public C_Object {
 public:
     static constexpr int kSegmentFlags = 50;
 

@@ -1,8 +1,10 @@
 #include "game/stage/C_LevelReader.h"
 
-#include <charconv>
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "platform/FwPath.h"
 
@@ -42,9 +44,15 @@ std::string_view NextWord(std::string_view& text)
 bool ToNumber(std::string_view word, float& value)
 {
     if (word.size() > 1 && word[0] == '+' && word[1] != '-') word.remove_prefix(1);
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
+    // Decimal only, as the files were always read: strtof would also take "++1" and hex.
+    if (word.empty() || word[0] == '+' || word.find_first_of("xX") != std::string_view::npos)
+        return false;
+    // strtof rounds as from_chars does, and the browser's C++ library has no float from_chars.
+    const std::string text(word);
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtof(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(value);
 }
 
 // A word from a file, fit to be quoted in a warning whatever bytes it holds.

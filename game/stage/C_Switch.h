@@ -13,7 +13,7 @@ class FwModel;
 class FwSoundEffect;
 class FwSoundInstance;
 
-class C_Switch : public C_Object {
+class C_Switch final : public C_Object {
 public:
     C_Switch(float3 position, bool initialOn);
     ~C_Switch();

@@ -4,8 +4,9 @@
 // this backend does.
 
 #if defined(__EMSCRIPTEN__)
-#include <GLES2/gl2ext.h>
 #include <GLES3/gl3.h>
+// The extension enums (anisotropic filtering) need the core types first.
+#include <GLES2/gl2ext.h>
 #define FW_GL_ES 1
 // WebGL 2 reads buffers back (getBufferSubData); ES 3.0 headers leave it out.
 extern "C" void glGetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data);

@@ -29,10 +29,17 @@ bool FwGlBuffer::Init(const void* initialData)
         if (initialData) std::memcpy(m_shadow.data(), initialData, d.byteWidth);
     }
     glGenBuffers(1, &m_name);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, m_name);
+    // WebGL fixes a buffer's kind at its first binding: indices must first meet the element
+    // target. That binding belongs to the vertex array, so the one in place is put back.
+    const bool indices = d.bindFlags & kGpuBindIndexBuffer;
+    const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_COPY_WRITE_BUFFER;
+    GLint previous = 0;
+    if (indices) glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &previous);
+    glBindBuffer(target, m_name);
     const GLenum hint = d.usage == FwGpuUsage::Dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
     const void* first = d.usage == FwGpuUsage::Dynamic ? m_shadow.data() : initialData;
-    glBufferData(GL_COPY_WRITE_BUFFER, d.byteWidth, first, hint);
+    glBufferData(target, d.byteWidth, first, hint);
+    if (indices) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(previous));
     if (d.usage == FwGpuUsage::Dynamic) m_uploaded = m_shadow;
     return glGetError() == GL_NO_ERROR;
 }

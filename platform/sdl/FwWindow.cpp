@@ -74,6 +74,8 @@ bool FwWindow::Create(int width, int height, const std::string& title, const std
     return true;
 }
 
+bool FwWindow::IsOpen() const { return m_hwnd != nullptr && !m_closed; }
+
 bool FwWindow::ProcessMessages()
 {
     m_wheelDelta = 0;

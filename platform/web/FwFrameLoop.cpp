@@ -1,0 +1,57 @@
+#include "platform/FwFrameLoop.h"
+
+#include <emscripten.h>
+
+namespace fw {
+
+namespace {
+
+// After a stall (a tab in the background, a slow frame) the game goes on from where it was
+// rather than racing through the time it missed.
+constexpr int kMostFramesPerCallback = 4;
+
+struct PageLoop {
+    FwFrameLoop loop;
+    double last = -1;
+    double owed = 0;
+};
+
+void OnAnimationFrame(void* arg)
+{
+    auto& page = *static_cast<PageLoop*>(arg);
+    int frames = 1;
+    if (page.loop.paced) {
+        // One game frame per 16 ms that passed, whatever the display's refresh rate.
+        const double now = emscripten_get_now();
+        page.owed += page.last < 0 ? kFwFrameMs : now - page.last;
+        page.last = now;
+        frames = static_cast<int>(page.owed / kFwFrameMs);
+        page.owed -= frames * kFwFrameMs;
+        if (frames > kMostFramesPerCallback) {
+            frames = kMostFramesPerCallback;
+            page.owed = 0;
+        }
+    }
+    for (int i = 0; i < frames; ++i) {
+        if (!page.loop.step()) {
+            emscripten_cancel_main_loop();
+            page.loop.finish();
+            // The page may be waiting for the run to end (its tests are).
+            EM_ASM(if (Module.onGameEnd) Module.onGameEnd(););
+            return;
+        }
+        page.loop.pace(false);
+    }
+}
+
+}  // namespace
+
+void FwRunFrameLoop(FwFrameLoop loop)
+{
+    static PageLoop page;
+    page.loop = std::move(loop);
+    // 0: on the browser's animation frames. main goes on and returns; the page keeps running.
+    emscripten_set_main_loop_arg(OnAnimationFrame, &page, 0, 0);
+}
+
+}  // namespace fw

@@ -1,0 +1,213 @@
+// The window in a browser: the page's canvas, its WebGL 2 context, and keyboard and mouse
+// through emscripten's HTML5 callbacks.
+#include "platform/FwWindow.h"
+
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/FwInput.h"
+
+namespace fw {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+
+// What the page's events left for the next frame; they arrive between frames.
+struct PageState {
+    uint32_t keys = 0;
+    int dx = 0, dy = 0;
+    int wheel = 0;
+    bool pointerWanted = false;
+    bool pointerLocked = false;
+    bool focusChanged = false;
+    bool focused = true;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
+};
+PageState g_page;
+bool g_headless = false;
+
+// By position, so W/A/S/D sit under the same fingers on any layout.
+uint32_t KeyBitOf(const char* code)
+{
+    static const struct {
+        const char* code;
+        FwKey key;
+    } keys[] = {{"Space", kKeySpace}, {"KeyW", kKeyW}, {"KeyA", kKeyA},          {"KeyS", kKeyS},
+                {"KeyD", kKeyD},      {"KeyK", kKeyK}, {"ShiftLeft", kKeyLShift}};
+    for (const auto& k : keys)
+        if (std::strcmp(code, k.code) == 0) return KeyBit(k.key);
+    return 0;
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*)
+{
+    const uint32_t bit = KeyBitOf(e->code);
+    if (!bit) return EM_FALSE;  // the browser's own keys stay the browser's
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN)
+        g_page.keys |= bit;
+    else
+        g_page.keys &= ~bit;
+    return EM_TRUE;  // Space would scroll the page
+}
+
+EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void*)
+{
+    if (!g_page.pointerLocked) return EM_FALSE;
+    g_page.dx += static_cast<int>(e->movementX);
+    g_page.dy += static_cast<int>(e->movementY);
+    return EM_TRUE;
+}
+
+// Browsers grant pointer lock only inside the player's click.
+EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent*, void*)
+{
+    if (g_page.pointerWanted && !g_page.pointerLocked) emscripten_request_pointerlock(kCanvas, 0);
+    return EM_FALSE;
+}
+
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*)
+{
+    if (e->deltaY != 0) g_page.wheel += e->deltaY < 0 ? 120 : -120;
+    return EM_TRUE;
+}
+
+EM_BOOL OnPointerLock(int, const EmscriptenPointerlockChangeEvent* e, void*)
+{
+    g_page.pointerLocked = e->isActive;
+    return EM_FALSE;
+}
+
+EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*)
+{
+    g_page.focused = type == EMSCRIPTEN_EVENT_FOCUS;
+    g_page.focusChanged = true;
+    // Keys released while the page was away never report it.
+    if (!g_page.focused) g_page.keys = 0;
+    return EM_FALSE;
+}
+
+}  // namespace
+
+void FwWindow::SetHeadless(bool headless) { g_headless = headless; }
+bool FwWindow::Headless() { return g_headless; }
+
+FwWindow::~FwWindow() { Destroy(); }
+
+bool FwWindow::Create(int width, int height, const std::string&, const std::string&)
+{
+    // The drawing buffer keeps the game's size; the page scales the canvas to fit.
+    if (emscripten_set_canvas_element_size(kCanvas, width, height) != EMSCRIPTEN_RESULT_SUCCESS) {
+        std::fprintf(stderr, "no canvas to draw on\n");
+        return false;
+    }
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(window, nullptr, EM_TRUE, OnKey);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
+                                      OnMouseMove);
+    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, OnMouseDown);
+    emscripten_set_wheel_callback(kCanvas, nullptr, EM_TRUE, OnWheel);
+    emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
+                                              OnPointerLock);
+    emscripten_set_blur_callback(window, nullptr, EM_TRUE, OnFocus);
+    emscripten_set_focus_callback(window, nullptr, EM_TRUE, OnFocus);
+    m_created = true;
+    return true;
+}
+
+bool FwWindow::IsOpen() const { return m_created && !m_closed; }
+
+bool FwWindow::ProcessMessages()
+{
+    FwInput& input = GetInput();
+    input.BeginFrame();
+    if (g_page.focusChanged) {
+        g_page.focusChanged = false;
+        input.OnFocusChanged(g_page.focused);
+    }
+    input.OnMouseMotion(g_page.dx, g_page.dy);
+    g_page.dx = g_page.dy = 0;
+    m_wheelDelta = g_page.wheel;
+    g_page.wheel = 0;
+    input.SetLiveKeys(g_page.keys);
+    input.EndPump();
+    return true;
+}
+
+// The browser's own F11 makes the page fullscreen.
+void FwWindow::SetFullscreen(bool on) { m_fullscreen = on; }
+
+bool FwWindow::TakeScreenshotRequest()
+{
+    const bool asked = m_screenshotAsked;
+    m_screenshotAsked = false;
+    return asked;
+}
+
+void FwWindow::Close() { m_closed = true; }
+
+void FwWindow::Destroy()
+{
+    if (g_page.gl) {
+        emscripten_webgl_destroy_context(g_page.gl);
+        g_page.gl = 0;
+    }
+    m_glContext = nullptr;
+    m_created = false;
+}
+
+bool FwWindow::CreateGLContext(int, int, std::string& error)
+{
+    if (!m_created) {
+        error = "no window";
+        return false;
+    }
+    if (g_page.gl) return true;
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    // The game draws into its own targets and copies the picture out: the page's buffer
+    // needs no depth, alpha or smoothing of its own.
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.premultipliedAlpha = EM_FALSE;
+    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    g_page.gl = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (g_page.gl <= 0) {
+        g_page.gl = 0;
+        error = "this browser gives no WebGL 2";
+        return false;
+    }
+    emscripten_webgl_make_context_current(g_page.gl);
+    m_glContext = &g_page;
+    return true;
+}
+
+// The browser shows the canvas when the frame's callback returns.
+void FwWindow::SwapBuffers() {}
+
+void FwWindow::DrawableSize(int& width, int& height) const
+{
+    width = height = 0;
+    if (m_created) emscripten_get_canvas_element_size(kCanvas, &width, &height);
+}
+
+void FwSetRelativePointer(bool on)
+{
+    g_page.pointerWanted = on;
+    // Taking it waits for the next click; giving it back needs none.
+    if (!on && g_page.pointerLocked) emscripten_exit_pointerlock();
+}
+
+void FwShowMessageBox(const std::string& caption, const std::string& text)
+{
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+}  // namespace fw
