@@ -122,6 +122,10 @@ TEST(FanRecords, BadOrShortInputEndsTheFile)
         {"1 2 3 nan 5 6", 0, "\"nan\""},
         {"1 2 3 4 5 6 1e99 1 1 1 1 1", 1, "\"1e99\""},
         {"1,5 2 3 4 5 6", 0, "\"1,5\""},
+        // Hex and doubled signs were never numbers here.
+        {"1 2 3 4 5 6 0x10 1 1 1 1 1", 1, "\"0x10\""},
+        {"1 2 3 ++4 5 6", 0, "\"++4\""},
+        {"+1 -2 3e1 .5 5. 1e-2", 1, ""},
         {"\xEF\xBB\xBF"
          "1 2 3 4 5 6",
          1, ""},

@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""The browser build plays the same game as the desktop build.
+
+Plays stage 1's recorded route from the title in both: headless on the desktop build, and in
+headless Chromium on the page. The scenes must change on the same frames, every number in the
+trace must agree within 1e-3 for the first 600 frames, and the screenshots of the title and of
+stage 1 must show the same picture (software renderers differ a little at edges).
+"""
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SCRIPT = "tests/replays/stage1.txt"
+FRAMES = 620
+COMPARED = 600
+TOLERANCE = 1e-3
+SHOTS = {"title": 0, "stage 1": 200, "stage 1 goal": 500}
+# Per picture: mean difference per channel (0-255), and the share of pixels off by more than
+# 48 in some channel.
+MEAN_LIMIT = 3.0
+OFF_LIMIT = 0.02
+
+
+def read_png(path):
+    """8-bit RGB or RGBA, not interlaced: what both builds write."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    at, idat, width, height, channels = 8, b"", 0, 0, 0
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour in (2, 6), (path, depth, colour)
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - channels] if x >= channels else 0
+            b = prev[x]
+            c = prev[x - channels] if x >= channels else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return width, height, channels, rows
+
+
+def compare_pictures(a_path, b_path):
+    wa, ha, ca, a = read_png(a_path)
+    wb, hb, cb, b = read_png(b_path)
+    if (wa, ha) != (wb, hb):
+        return None, None, "sizes differ: %dx%d and %dx%d" % (wa, ha, wb, hb)
+    total, off = 0, 0
+    for ra, rb in zip(a, b):
+        for x in range(wa):
+            d = [abs(ra[x * ca + k] - rb[x * cb + k]) for k in range(3)]
+            total += sum(d)
+            off += max(d) > 48
+    return total / (wa * ha * 3), off / (wa * ha), None
+
+
+def numbers_agree(a, b, path, worst):
+    """Walks two trace values; returns the first path that differs in kind or text."""
+    if isinstance(a, bool) or isinstance(b, bool) or isinstance(a, str) or a is None:
+        return None if a == b else path
+    if isinstance(a, (int, float)) and isinstance(b, (int, float)):
+        d = abs(a - b)
+        if d > worst[0]:
+            worst[:] = [d, path]
+        return None if d <= TOLERANCE else path
+    if isinstance(a, list) and isinstance(b, list):
+        if len(a) != len(b):
+            return path
+        for i, (x, y) in enumerate(zip(a, b)):
+            bad = numbers_agree(x, y, "%s[%d]" % (path, i), worst)
+            if bad:
+                return bad
+        return None
+    return None if a == b else path
+
+
+def scene_changes(trace):
+    changes, last = [], None
+    for record in trace:
+        if record["scene"] != last:
+            changes.append((record["frame"], record["scene"]))
+            last = record["scene"]
+    return changes
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="breeze-web-test-")
+    native = os.path.join(work, "native")
+    page = os.path.join(work, "page")
+    os.makedirs(native)
+    shots = []
+    for frame in SHOTS.values():
+        shots += ["--screenshot", "%d:%s/shot-%d.png" % (frame, native, frame)]
+    subprocess.run([os.path.join(ROOT, "build", "breeze-rig"), "--headless", "--no-pacing",
+                    "--frames", str(FRAMES), "--input", os.path.join(ROOT, SCRIPT),
+                    "--trace", os.path.join(native, "trace.txt"),
+                    "--data", os.path.join(ROOT, "build", "test-data", "Data"), *shots],
+                   check=True, stdout=subprocess.DEVNULL, cwd=work)
+    query = "script=/%s&frames=%d&trace=1&unpaced=1&stats=1&shot=%s" % (
+        SCRIPT, FRAMES, ",".join(str(f) for f in SHOTS.values()))
+    subprocess.run([sys.executable, os.path.join(ROOT, "tests", "web", "run_page.py"),
+                    "--out", page, "--query", query], check=True)
+
+    failures = []
+    a = [json.loads(line) for line in open(os.path.join(native, "trace.txt"))]
+    b = [json.loads(line) for line in open(os.path.join(page, "trace.txt"))]
+    if len(b) != len(a):
+        failures.append("the page traced %d frames, the desktop %d" % (len(b), len(a)))
+    if scene_changes(a) != scene_changes(b):
+        failures.append("scene changes differ: desktop %s, page %s" %
+                        (scene_changes(a), scene_changes(b)))
+    worst = [0.0, ""]
+    for x, y in zip(a[:COMPARED], b[:COMPARED]):
+        if sorted(x) != sorted(y):
+            failures.append("frame %d: fields differ" % x["frame"])
+            break
+        bad = next((p for p in (numbers_agree(x[k], y[k], k, worst) for k in x) if p), None)
+        if bad:
+            failures.append("frame %d: %s is %s on the desktop, %s on the page" %
+                            (x["frame"], bad, json.dumps(x.get(bad.split("[")[0])),
+                             json.dumps(y.get(bad.split("[")[0]))))
+            break
+    print("web: trace of %d frames, scene changes %s, largest difference %.3g (%s)" %
+          (len(b), scene_changes(b), worst[0], worst[1]))
+    for name, frame in SHOTS.items():
+        mean, off, error = compare_pictures(os.path.join(native, "shot-%d.png" % frame),
+                                            os.path.join(page, "shot-%d.png" % frame))
+        if error:
+            failures.append("%s picture: %s" % (name, error))
+            continue
+        print("web: %s picture (frame %d): mean difference %.2f, %.2f%% of pixels off" %
+              (name, frame, mean, off * 100))
+        if mean > MEAN_LIMIT or off > OFF_LIMIT:
+            failures.append("%s picture differs: mean %.2f, %.2f%% off" % (name, mean, off * 100))
+    result = json.load(open(os.path.join(page, "result.json")))
+    print("web: page timings (ms from navigation) %s" % json.dumps(result["timing"]))
+    in_stage = [float(row.split(",")[4]) for row in open(os.path.join(page, "stats.csv"))
+                if row[0].isdigit() and b[int(row.split(",")[0])]["scene"] == "game"]
+    if in_stage:
+        in_stage.sort()
+        print("web: stage 1 in the browser: median frame %.1f ms, 95th percentile %.1f ms" %
+              (in_stage[len(in_stage) // 2], in_stage[int(len(in_stage) * 0.95)]))
+    print("web: results kept in %s" % work)
+    for failure in failures:
+        print("web: FAIL: " + failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
