@@ -22,5 +22,12 @@ void FwRunFrameLoop(FwFrameLoop loop);
 
 // The game's frame: the browser steps one per this many milliseconds that pass.
 constexpr double kFwFrameMs = 16.0;
+// After a stall (a tab in the background, a slow frame) the game goes on from where it was
+// rather than racing through the time it missed.
+constexpr int kFwMostFramesPerCallback = 4;
+
+// The game frames an animation frame owes after `elapsedMs` more passed; `owedMs` carries
+// the part of a frame left over to the next callback.
+int FwFramesDue(double elapsedMs, double& owedMs);
 
 }  // namespace fw

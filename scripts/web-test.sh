@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the browser version and checks it in headless Chromium against the desktop build
-# (which scripts/build.sh must have built into build/).
+# Builds the browser version and checks it in headless Chromium: against the desktop build
+# (which scripts/build.sh must have built into build/), and with a player's keys and mouse.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q 'install ok installed'; then
@@ -15,3 +15,4 @@ if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q 'install ok ins
 fi
 bash scripts/web.sh
 python3 tests/web/web_test.py
+python3 tests/web/input_test.py

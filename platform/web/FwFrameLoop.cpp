@@ -6,10 +6,6 @@ namespace fw {
 
 namespace {
 
-// After a stall (a tab in the background, a slow frame) the game goes on from where it was
-// rather than racing through the time it missed.
-constexpr int kMostFramesPerCallback = 4;
-
 struct PageLoop {
     FwFrameLoop loop;
     double last = -1;
@@ -23,14 +19,8 @@ void OnAnimationFrame(void* arg)
     if (page.loop.paced) {
         // One game frame per 16 ms that passed, whatever the display's refresh rate.
         const double now = emscripten_get_now();
-        page.owed += page.last < 0 ? kFwFrameMs : now - page.last;
+        frames = FwFramesDue(page.last < 0 ? kFwFrameMs : now - page.last, page.owed);
         page.last = now;
-        frames = static_cast<int>(page.owed / kFwFrameMs);
-        page.owed -= frames * kFwFrameMs;
-        if (frames > kMostFramesPerCallback) {
-            frames = kMostFramesPerCallback;
-            page.owed = 0;
-        }
     }
     for (int i = 0; i < frames; ++i) {
         if (!page.loop.step()) {

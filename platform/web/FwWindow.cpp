@@ -44,6 +44,12 @@ uint32_t KeyBitOf(const char* code)
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*)
 {
+    // Browsers give the pointer back on Escape themselves; this makes sure of it. The game
+    // goes on: closing the tab is how a page ends.
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN && std::strcmp(e->code, "Escape") == 0) {
+        if (g_page.pointerLocked) emscripten_exit_pointerlock();
+        return EM_FALSE;
+    }
     const uint32_t bit = KeyBitOf(e->code);
     if (!bit) return EM_FALSE;  // the browser's own keys stay the browser's
     if (type == EMSCRIPTEN_EVENT_KEYDOWN)
