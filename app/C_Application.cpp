@@ -60,7 +60,11 @@ int C_Application::Run()
 {
     if (!Start()) return 1;
     FwFrameLoop loop;
-    loop.step = [this] { return Step(); };
+    loop.step = [this](bool draw) {
+        // The option stands in for a machine that draws fewer frames than it plays.
+        const int every = m_options.drawEvery;
+        return Step(draw && (every <= 1 || m_frame % static_cast<uint64_t>(every) == 0));
+    };
     loop.pace = [this](bool wait) { Pace(wait); };
     loop.finish = [this] { Finish(); };
     loop.paced = m_options.pacing;
@@ -93,7 +97,7 @@ bool C_Application::Start()
     return true;
 }
 
-bool C_Application::Step()
+bool C_Application::Step(bool draw)
 {
     const uint64_t frame = m_frame;
     if (m_options.frames >= 0 && frame >= static_cast<uint64_t>(m_options.frames)) return false;
@@ -102,15 +106,18 @@ bool C_Application::Step()
     if (!m_window.IsOpen()) return false;
     GetSoundManager()->Update();
     m_stepStart = FwFrameStats::Clock::now();
-    GetGameSystem()->m_sceneManager.Step();
+    const bool screenshot = m_window.TakeScreenshotRequest();
+    for (const auto& shot : m_options.screenshots) draw = draw || shot.frame == frame;
+    draw = draw || screenshot;
+    GetGameSystem()->m_sceneManager.Step(draw);
     // The renderer works behind the calls; waiting for it charges its work to drawing.
     if (m_stats.IsOpen() && GetDirect3D()->m_context) GetDirect3D()->m_context->Finish();
     m_drawEnd = FwFrameStats::Clock::now();
     TakeScreenshots(frame);
-    if (m_window.TakeScreenshotRequest()) SaveScreenshot();
+    if (screenshot) SaveScreenshot();
     WriteTrace(frame);
     m_presentStart = FwFrameStats::Clock::now();
-    GetDirect3D()->Present();
+    if (draw) GetDirect3D()->Present();
     m_presentEnd = FwFrameStats::Clock::now();
     return true;
 }

@@ -32,8 +32,8 @@ public:
 
 private:
     bool Start();
-    // One frame: false once the run is over.
-    bool Step();
+    // One frame: false once the run is over. Undrawn frames are played and traced only.
+    bool Step(bool draw);
     // After a frame: the frame limiter, the frame rate and the statistics.
     void Pace(bool wait);
     void Finish();

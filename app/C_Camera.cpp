@@ -56,6 +56,18 @@ void C_Camera::Apply(const float4x4& playerWorld, const FwModel& stageModel,
         d3d->ClearRenderTarget(blue);
         d3d->ClearDepthStencil(1.0f, 0);
     }
+    Place(playerWorld, stageModel, stageWorld);
+    FwShaderManager* shaders = GetShaderManager();
+    const float4x4 view = float4x4::LookAtLH(m_eye, m_target, m_up);
+    shaders->SetView(view);
+    shaders->SetCameraPosition(Inverse(view).Translation());
+    shaders->SetProjection(float4x4::PerspectiveFovLH(kFovY * kDegToRad, kAspect, kNear, kFar));
+    shaders->WriteCamera();
+}
+
+void C_Camera::Place(const float4x4& playerWorld, const FwModel& stageModel,
+                     const float4x4& stageWorld)
+{
     const float4x4 rotation =
         float4x4::RotationX(m_pitch * kDegToRad) * float4x4::RotationY(m_yaw * kDegToRad);
     const float3 p = playerWorld.Translation();
@@ -71,13 +83,6 @@ void C_Camera::Apply(const float4x4& playerWorld, const FwModel& stageModel,
     }
     m_up = {0, 1, 0};
     if (m_followTarget) m_target = head;
-
-    FwShaderManager* shaders = GetShaderManager();
-    const float4x4 view = float4x4::LookAtLH(m_eye, m_target, m_up);
-    shaders->SetView(view);
-    shaders->SetCameraPosition(Inverse(view).Translation());
-    shaders->SetProjection(float4x4::PerspectiveFovLH(kFovY * kDegToRad, kAspect, kNear, kFar));
-    shaders->WriteCamera();
 }
 
 }  // namespace fw

@@ -28,6 +28,8 @@ public:
     void MouseLook();
     // Places the eye, aims, and writes view and projection to the shader manager.
     void Apply(const float4x4& playerWorld, const FwModel& stageModel, const float4x4& stageWorld);
+    // Where Apply puts the eye and target, without drawing anything.
+    void Place(const float4x4& playerWorld, const FwModel& stageModel, const float4x4& stageWorld);
 
     float GetYaw() const { return m_yaw; }
     float GetPitch() const { return m_pitch; }

@@ -24,13 +24,13 @@ public:
         m_next = scene;
     }
 
-    void Step()
+    void Step(bool draw = true)
     {
         if (m_next != m_current) {
             delete m_current;
             m_current = m_next;
         }
-        if (m_current) m_current->Frame();
+        if (m_current) m_current->Frame(draw);
     }
 
     C_Scene* Current() const { return m_current; }

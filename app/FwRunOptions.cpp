@@ -41,7 +41,8 @@ const char* RunOptionsHelp()
            "  --autoplay               play every stage by its route, then stop on the title\n"
            "  --autoplay-loop          play by the routes game after game\n"
            "  --random-input SEED      random but repeatable keys and mouse\n"
-           "  --renderer gl|null       null: the whole game without drawing\n";
+           "  --renderer gl|null       null: the whole game without drawing\n"
+           "  --draw-every N           play every frame but draw only every Nth\n";
 }
 
 bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error)
@@ -89,6 +90,14 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
                 error = "--random-input needs a whole number seed, not '" + v + "'";
                 return false;
             }
+        } else if (arg == "--draw-every") {
+            int64_t every = 0;
+            if (!value(v)) return false;
+            if (!ParseCount(v, every) || every < 1 || every > 1000000) {
+                error = "--draw-every needs a whole number from 1, not '" + v + "'";
+                return false;
+            }
+            options.drawEvery = static_cast<int>(every);
         } else if (arg == "--level") {
             int64_t level = 0;
             if (!value(v)) return false;

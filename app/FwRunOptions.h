@@ -31,6 +31,7 @@ struct FwRunOptions {
     bool autoplayLoop = false;  // and start again from the title, for runs longer than a game
     int64_t randomSeed = -1;    // 0 and up: random but repeatable keys and mouse from this seed
     int firstLevel = 0;         // above 0: start in the game at this level, without the title
+    int drawEvery = 1;          // draw only every Nth frame (as a slow browser would)
     FwGpuBackend renderer = FwGpuBackend::OpenGl;  // Null: the simulation without pictures
     std::vector<FwScreenshot> screenshots;
 };

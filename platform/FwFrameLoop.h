@@ -7,8 +7,8 @@
 namespace fw {
 
 struct FwFrameLoop {
-    // One game frame; false ends the run.
-    std::function<bool()> step;
+    // One game frame, drawn or only played; false ends the run.
+    std::function<bool(bool draw)> step;
     // After each frame: wait out the rest of its time when `wait` (never in a browser).
     std::function<void(bool wait)> pace;
     // Once, after the last frame.
@@ -22,9 +22,10 @@ void FwRunFrameLoop(FwFrameLoop loop);
 
 // The game's frame: the browser steps one per this many milliseconds that pass.
 constexpr double kFwFrameMs = 16.0;
-// After a stall (a tab in the background, a slow frame) the game goes on from where it was
-// rather than racing through the time it missed.
-constexpr int kFwMostFramesPerCallback = 4;
+// After a stall (a tab in the background) the game goes on from where it was rather than
+// racing through the time it missed; a machine that draws under 8 pictures a second plays
+// slower rather than in leaps.
+constexpr int kFwMostFramesPerCallback = 8;
 
 // The game frames an animation frame owes after `elapsedMs` more passed; `owedMs` carries
 // the part of a frame left over to the next callback.

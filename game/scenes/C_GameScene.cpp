@@ -313,6 +313,15 @@ void C_GameScene::PrepareCamera()
     viewTarget = camera->GetTarget();
 }
 
+void C_GameScene::PlaceCamera()
+{
+    C_Stage* stage = Stage();
+    if (!camera || !stage) return;
+    camera->Place(player->WorldMatrix(), *stage->MapModel(), stage->MapWorld());
+    viewEye = camera->GetEye();
+    viewTarget = camera->GetTarget();
+}
+
 void C_GameScene::Draw()
 {
     C_Stage* stage = Stage();

@@ -33,6 +33,7 @@ public:
     void Update() override;
     void Draw() override;
     void PrepareCamera() override;
+    void PlaceCamera() override;
     void WriteTrace(FwTraceRecord& record) const override;
 
     const C_Player& Player() const { return *player; }

@@ -4,7 +4,7 @@ namespace fw {
 
 void FwRunFrameLoop(FwFrameLoop loop)
 {
-    while (loop.step()) loop.pace(loop.paced);
+    while (loop.step(true)) loop.pace(loop.paced);
     loop.finish();
 }
 

@@ -22,8 +22,10 @@ void OnAnimationFrame(void* arg)
         frames = FwFramesDue(page.last < 0 ? kFwFrameMs : now - page.last, page.owed);
         page.last = now;
     }
+    // Frames the page will not show are played, not drawn: a slow machine keeps the game's
+    // speed instead of falling further behind drawing pictures nobody sees.
     for (int i = 0; i < frames; ++i) {
-        if (!page.loop.step()) {
+        if (!page.loop.step(i == frames - 1)) {
             emscripten_cancel_main_loop();
             page.loop.finish();
             // The page may be waiting for the run to end (its tests are).

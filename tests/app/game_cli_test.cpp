@@ -152,6 +152,34 @@ TEST(GameBinary, TheNullRendererPlaysTheSameGameAsGl)
     stbi_image_free(pixels);
 }
 
+// A browser that falls behind plays the frames it owes but draws only the last: the whole
+// game must play the same with most frames undrawn, and a screenshot still gets its picture.
+TEST(GameBinary, FramesLeftUndrawnPlayTheSame)
+{
+    const std::string data = fw::test::GameDataRoot() + "/Data";
+    const std::string run = "--headless --no-pacing --renderer null --frames 5400 --data " + data +
+                            " --input " + BREEZE_SOURCE_DIR +
+                            "/tests/replays/full-game.txt --trace " + testing::TempDir();
+    Result every = RunGame(run + "drawn.jsonl");
+    ASSERT_EQ(every.status, 0) << every.output;
+    Result few = RunGame(run + "undrawn.jsonl --draw-every 3");
+    ASSERT_EQ(few.status, 0) << few.output;
+    const std::string drawn = ReadFile(testing::TempDir() + "drawn.jsonl");
+    EXPECT_NE(drawn.find("\"frame\":5395,\"scene\":\"title\""), std::string::npos)
+        << "the run did not play the whole game";
+    EXPECT_EQ(ReadFile(testing::TempDir() + "undrawn.jsonl"), drawn);
+
+    const std::string png = testing::TempDir() + "undrawn_shot.png";
+    std::remove(png.c_str());
+    Result shot = RunGame("--headless --no-pacing --frames 40 --draw-every 1000 --data " + data +
+                          " --screenshot 31:" + png);
+    ASSERT_EQ(shot.status, 0) << shot.output;
+    int w = 0, h = 0;
+    size_t notGrey = 0;
+    ASSERT_TRUE(CountNotGrey(png, notGrey, w, h));
+    EXPECT_GT(notGrey, static_cast<size_t>(w * h / 2)) << "frame 31 was not drawn for its picture";
+}
+
 // Frame statistics only watch: the run plays the same, and every frame has its row.
 TEST(GameBinary, StatsWriteARowPerFrameAndChangeNothing)
 {

@@ -64,6 +64,7 @@ TEST(RunOptions, BadOptionsAreRefused)
         {{"--input", "a", "--record", "b"}, "--input and --record cannot be used together"},
         {{"--data", "/no/such/folder"}, "--data: no folder '/no/such/folder'"},
         {{"--level", "0"}, "--level needs a level number from 1, not '0'"},
+        {{"--draw-every", "0"}, "--draw-every needs a whole number from 1, not '0'"},
         {{"--autoplay", "--input", "a"}, "--input and --autoplay cannot be used together"},
         {{"--renderer", "vulkan"}, "--renderer needs gl or null, not 'vulkan'"},
     };

@@ -3,7 +3,7 @@
 
 Drives headless Chromium over its DevTools pipe with real input events (the page sees them as
 a player's): Space on the title starts stage 1, W rolls the rig forward, a click takes the
-pointer and moving the mouse turns the camera, Escape gives the pointer back. The page runs
+pointer and moving the mouse turns the camera, Escape gives the pointer back; sound starts with the first key. The page runs
 paced, as a player gets it. Progress is read from the trace the game writes as it plays.
 """
 import json
@@ -30,7 +30,9 @@ class DevTools:
             os.dup2(from_browser_w, 4)
 
         self.process = subprocess.Popen(
-            ["chromium", *run_page.CHROMIUM_FLAGS, "--remote-debugging-pipe",
+            # As a player's browser: sound waits for a gesture.
+            ["chromium", *[f for f in run_page.CHROMIUM_FLAGS if not f.startswith("--autoplay")],
+             "--remote-debugging-pipe",
              "--user-data-dir=" + profile, url],
             # The copies on 3 and 4 must survive: no fd closing after preexec_fn.
             close_fds=False, preexec_fn=fds,
@@ -118,12 +120,18 @@ def main():
                                        session=False)["sessionId"]
         browser.call("Page.navigate", {"url": url})
         title = wait_for("the title", lambda r: r.get("scene") == "title" and r["frame"] > 10)
+        audio = "(typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : null"
         if title:
+            before = browser.evaluate(audio)
             key("keyDown", "Space", " ", 32)
             time.sleep(0.2)
             key("keyUp", "Space", " ", 32)
             started = wait_for("Space starts stage 1",
                                lambda r: r.get("scene") == "game" and r.get("controllable"))
+            after = browser.evaluate(audio)
+            print("input: sound before the first key: %s, after it: %s" % (before, after))
+            if before != "suspended" or after != "running":
+                failures.append("sound did not wait for the first key")
             if started:
                 print("input: Space on the title: stage 1 from frame %d" % started["frame"])
                 z0 = started["pos"][2]
