@@ -2,6 +2,7 @@
 // through emscripten's HTML5 callbacks.
 #include "platform/FwWindow.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstdio>
@@ -211,9 +212,16 @@ void FwSetRelativePointer(bool on)
     if (!on && g_page.pointerLocked) emscripten_exit_pointerlock();
 }
 
+// The page shows it over the canvas, where a player looks.
 void FwShowMessageBox(const std::string& caption, const std::string& text)
 {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    const std::string line = caption + ": " + text;
+    EM_ASM(
+        {
+            if (Module.onFatal) Module.onFatal(UTF8ToString($0));
+        },
+        line.c_str());
 }
 
 }  // namespace fw
