@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/FwGamepad.h"
 #include "platform/FwInput.h"
 
 namespace fw {
@@ -96,6 +97,28 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*)
     return EM_FALSE;
 }
 
+// The first pad the browser maps to its standard layout (which it shows a page only after
+// a button was pressed on it), read as the desktop reads one.
+bool ReadGamepad(FwGamepadState& pad)
+{
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    const int count = emscripten_get_num_gamepads();
+    for (int i = 0; i < count; ++i) {
+        EmscriptenGamepadEvent e;
+        if (emscripten_get_gamepad_status(i, &e) != EMSCRIPTEN_RESULT_SUCCESS) continue;
+        if (!e.connected || std::strcmp(e.mapping, "standard") != 0) continue;
+        if (e.numAxes < 4 || e.numButtons < 6) continue;
+        pad.leftX = static_cast<float>(e.axis[0]);
+        pad.leftY = static_cast<float>(e.axis[1]);
+        pad.rightX = static_cast<float>(e.axis[2]);
+        pad.rightY = static_cast<float>(e.axis[3]);
+        pad.south = e.digitalButton[0];
+        pad.rightShoulder = e.digitalButton[5];
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void FwWindow::SetHeadless(bool headless) { g_headless = headless; }
@@ -139,7 +162,15 @@ bool FwWindow::ProcessMessages()
     g_page.dx = g_page.dy = 0;
     m_wheelDelta = g_page.wheel;
     g_page.wheel = 0;
-    input.SetLiveKeys(g_page.keys);
+    uint32_t keys = g_page.keys;
+    FwGamepadState pad;
+    if (g_page.focused && ReadGamepad(pad)) {
+        keys |= FwGamepadKeys(pad);
+        int dx = 0, dy = 0;
+        FwGamepadLook(pad, m_lookCarry, dx, dy);
+        if (dx != 0 || dy != 0) input.OnMouseMotion(dx, dy);
+    }
+    input.SetLiveKeys(keys);
     input.EndPump();
     return true;
 }

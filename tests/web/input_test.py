@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""A player's keys and mouse reach the game in the browser.
+"""A player's keys, mouse and pad reach the game in the browser.
 
 Drives headless Chromium over its DevTools pipe with real input events (the page sees them as
 a player's): Space on the title starts stage 1, W rolls the rig forward, a click takes the
-pointer and moving the mouse turns the camera, Escape gives the pointer back; sound starts with the first key. The page runs
+pointer and moving the mouse turns the camera, Escape gives the pointer back; sound starts
+with the first key. A stand-in pad then plays as a pad does on the desktop. The page runs
 paced, as a player gets it. Progress is read from the trace the game writes as it plays.
 """
 import json
@@ -80,6 +81,73 @@ LAST_RECORD = """(() => {
     return lines[lines.length - 1];
   } catch (e) { return null; }
 })()"""
+
+# A browser shows a page its pads through navigator.getGamepads(); this one answers with a
+# standard-mapped pad the test moves.
+FAKE_PAD = """
+window.testPad = {id: 'test pad', index: 0, connected: true, mapping: 'standard',
+                  timestamp: 0, axes: [0, 0, 0, 0],
+                  buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};
+navigator.getGamepads = () => [window.testPad];
+"""
+
+
+def play_with_pad(url, failures):
+    profile = tempfile.mkdtemp(prefix="breeze-chromium-")
+    browser = DevTools("about:blank", profile)
+
+    def record():
+        line = browser.evaluate(LAST_RECORD)
+        return json.loads(line) if line else {}
+
+    def wait_for(what, test, timeout=90):
+        start = time.monotonic()
+        while time.monotonic() - start < timeout:
+            r = record()
+            if r and test(r):
+                return r
+            time.sleep(0.1)
+        failures.append("pad: %s: not within %d s" % (what, timeout))
+        return None
+
+    def pad(expression):
+        browser.evaluate("window.testPad.timestamp = performance.now(); " + expression)
+
+    try:
+        targets = browser.call("Target.getTargets", session=False)["targetInfos"]
+        page = next(t for t in targets if t["type"] == "page")
+        browser.session = browser.call("Target.attachToTarget",
+                                       {"targetId": page["targetId"], "flatten": True},
+                                       session=False)["sessionId"]
+        browser.call("Page.enable")  # or the script below never reaches the page
+        browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_PAD})
+        browser.call("Page.navigate", {"url": url})
+        if not wait_for("the title", lambda r: r.get("scene") == "title" and r["frame"] > 10):
+            return
+        pad("window.testPad.buttons[0] = {pressed: true, value: 1};")
+        time.sleep(0.3)
+        pad("window.testPad.buttons[0] = {pressed: false, value: 0};")
+        started = wait_for("the south button starts stage 1",
+                           lambda r: r.get("scene") == "game" and r.get("controllable"))
+        if not started:
+            return
+        print("pad: south button on the title: stage 1 from frame %d" % started["frame"])
+        z0 = started["pos"][2]
+        pad("window.testPad.axes[1] = -1;")
+        moved = wait_for("the left stick rolls the rig", lambda r: r["pos"][2] > z0 + 1.0)
+        pad("window.testPad.axes[1] = 0;")
+        if moved:
+            print("pad: left stick up: z %.2f -> %.2f" % (z0, moved["pos"][2]))
+        yaw0 = record().get("cam_yaw", 0)
+        pad("window.testPad.axes[2] = 1;")
+        turned = wait_for("the right stick turns the camera",
+                          lambda r: r.get("cam_yaw", yaw0) > yaw0 + 5)
+        pad("window.testPad.axes[2] = 0;")
+        if turned:
+            print("pad: right stick right: camera yaw %.1f -> %.1f" % (yaw0, turned["cam_yaw"]))
+    finally:
+        browser.close()
+        shutil.rmtree(profile, ignore_errors=True)
 
 
 def main():
@@ -170,8 +238,11 @@ def main():
                     failures.append("Escape ended the game in the browser")
     finally:
         browser.close()
-        server.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
+    try:
+        play_with_pad(url, failures)
+    finally:
+        server.shutdown()
     for failure in failures:
         print("input: FAIL: " + failure)
     return 1 if failures else 0
