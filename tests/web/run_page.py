@@ -110,7 +110,7 @@ def main():
                 f.write(base64.b64decode(data))
     with open(os.path.join(args.out, "log.txt"), "w") as f:
         f.write("\n".join(result.get("log") or []) + "\n")
-    summary = {k: result.get(k) for k in ("failure", "timing", "userAgent")}
+    summary = {k: result.get(k) for k in ("failure", "timing", "memoryBytes", "userAgent")}
     summary["wallSeconds"] = time.monotonic() - started
     with open(os.path.join(args.out, "result.json"), "w") as f:
         json.dump(summary, f, indent=1)
