@@ -47,8 +47,7 @@ void C_Camera::SetTarget(float3 target)
     m_followTarget = false;
 }
 
-void C_Camera::Apply(const float4x4& playerWorld, const FwModel& stageModel,
-                     const float4x4& stageWorld)
+void C_Camera::Apply()
 {
     FwDirect3D* d3d = GetDirect3D();
     if (d3d->m_context) {
@@ -56,7 +55,6 @@ void C_Camera::Apply(const float4x4& playerWorld, const FwModel& stageModel,
         d3d->ClearRenderTarget(blue);
         d3d->ClearDepthStencil(1.0f, 0);
     }
-    Place(playerWorld, stageModel, stageWorld);
     FwShaderManager* shaders = GetShaderManager();
     const float4x4 view = float4x4::LookAtLH(m_eye, m_target, m_up);
     shaders->SetView(view);

@@ -26,10 +26,10 @@ public:
 
     // Once per update: the frame's mouse motion turns the camera; ends any pin.
     void MouseLook();
-    // Places the eye, aims, and writes view and projection to the shader manager.
-    void Apply(const float4x4& playerWorld, const FwModel& stageModel, const float4x4& stageWorld);
-    // Where Apply puts the eye and target, without drawing anything.
+    // Places the eye and aims; a frame that is not drawn stops here.
     void Place(const float4x4& playerWorld, const FwModel& stageModel, const float4x4& stageWorld);
+    // Clears the targets and writes the placed view and projection to the shader manager.
+    void Apply();
 
     float GetYaw() const { return m_yaw; }
     float GetPitch() const { return m_pitch; }

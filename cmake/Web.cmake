@@ -27,15 +27,7 @@ list(FILTER web_srcs EXCLUDE REGEX ".*/platform/sdl/.*")
 list(FILTER web_srcs EXCLUDE REGEX ".*/sound/FwWaveSdl\\.cpp$")
 list(APPEND web_srcs ${PROJECT_SOURCE_DIR}/web/ThirdParty.cpp)
 
-# Shaders are embedded as strings generated from graphics/shaders/.
-file(GLOB_RECURSE shader_srcs CONFIGURE_DEPENDS graphics/shaders/*.glsl)
-set(shader_out ${CMAKE_BINARY_DIR}/generated/graphics/EmbeddedShaders.h)
-add_custom_command(
-  OUTPUT ${shader_out}
-  COMMAND ${CMAKE_COMMAND} -DOUT=${shader_out} -DSRC_DIR=${PROJECT_SOURCE_DIR}/graphics/shaders
-          -P ${PROJECT_SOURCE_DIR}/cmake/EmbedShaders.cmake
-  DEPENDS ${shader_srcs} ${PROJECT_SOURCE_DIR}/cmake/EmbedShaders.cmake)
-add_custom_target(bz_shaders DEPENDS ${shader_out})
+include(cmake/ShaderTarget.cmake)
 
 add_executable(game ${web_srcs})
 set_target_properties(game PROPERTIES SUFFIX ".js")

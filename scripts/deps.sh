@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need.
-# Does nothing (and reaches no network) when all of them are present.
+# Installs the Debian packages the build, the game and the tests need, and any named as
+# arguments (the browser scripts add theirs). Does nothing (and reaches no network) when all
+# of them are present.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgl1-mesa-dri libegl1 libgl1 libfreetype-dev fonts-dejavu-core
   xvfb xauth desktop-file-utils
+  "$@"
 )
 
 missing=()

@@ -13,17 +13,7 @@ for arg in "$@"; do
   esac
 done
 
-bash scripts/deps.sh
-if ! dpkg-query -W -f='${Status}' emscripten 2>/dev/null | grep -q 'install ok installed'; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "web: the emscripten package is missing; run as root or install it" >&2
-    exit 1
-  fi
-  echo "web: installing emscripten"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends emscripten >/dev/null
-fi
+bash scripts/deps.sh emscripten
 # Debian's emscripten finds its JavaScript tools (acorn) only here.
 export NODE_PATH=/usr/share/nodejs
 

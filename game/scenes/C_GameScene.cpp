@@ -306,11 +306,9 @@ void C_GameScene::UpdateFall(C_Stage& stage)
 
 void C_GameScene::PrepareCamera()
 {
-    C_Stage* stage = Stage();
-    if (!camera || !stage) return;
-    camera->Apply(player->WorldMatrix(), *stage->MapModel(), stage->MapWorld());
-    viewEye = camera->GetEye();
-    viewTarget = camera->GetTarget();
+    if (!camera || !Stage()) return;
+    PlaceCamera();
+    camera->Apply();
 }
 
 void C_GameScene::PlaceCamera()

@@ -24,7 +24,8 @@ protected:
     {
         GetInput().SetState({0, dx, dy});
         camera.MouseLook();
-        camera.Apply(player, *stage, kIdentity);
+        camera.Place(player, *stage, kIdentity);
+        camera.Apply();
     }
 
     const float4x4 kIdentity;
@@ -87,7 +88,7 @@ TEST_F(CameraTest, PinnedTargetIgnoresTheMouseAndPinsLastOneFrame)
     for (int i = 0; i < 5; ++i) {
         camera.SetTarget({0, 0, 50});
         camera.SetEye({0, 10, 0});
-        camera.Apply(player, *stage, kIdentity);
+        camera.Place(player, *stage, kIdentity);
         ExpectNear(camera.GetEye(), {0, 10, 0});
         ExpectNear(camera.GetTarget(), {0, 0, 50});
         GetInput().SetState({0, 400, 400});

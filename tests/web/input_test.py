@@ -92,85 +92,85 @@ navigator.getGamepads = () => [window.testPad];
 """
 
 
-def play_with_pad(url, failures):
-    profile = tempfile.mkdtemp(prefix="breeze-chromium-")
-    browser = DevTools("about:blank", profile)
+class GamePage:
+    """The page in a browser of its own, read through the trace the game writes as it plays."""
 
-    def record():
-        line = browser.evaluate(LAST_RECORD)
+    def __init__(self, url, failures, label, before_load=None):
+        self.failures = failures
+        self.label = label
+        self.profile = tempfile.mkdtemp(prefix="breeze-chromium-")
+        self.browser = DevTools("about:blank", self.profile)
+        targets = self.browser.call("Target.getTargets", session=False)["targetInfos"]
+        page = next(t for t in targets if t["type"] == "page")
+        self.browser.session = self.browser.call(
+            "Target.attachToTarget", {"targetId": page["targetId"], "flatten": True},
+            session=False)["sessionId"]
+        if before_load:
+            self.browser.call("Page.enable")  # or the script never reaches the page
+            self.browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": before_load})
+        self.browser.call("Page.navigate", {"url": url})
+
+    def record(self):
+        line = self.browser.evaluate(LAST_RECORD)
         return json.loads(line) if line else {}
 
-    def wait_for(what, test, timeout=90):
+    def wait_for(self, what, test, timeout=90):
         start = time.monotonic()
         while time.monotonic() - start < timeout:
-            r = record()
+            r = self.record()
             if r and test(r):
                 return r
             time.sleep(0.1)
-        failures.append("pad: %s: not within %d s" % (what, timeout))
+        self.failures.append("%s%s: not within %d s (last: %s)" %
+                             (self.label, what, timeout, json.dumps(self.record())[:300]))
         return None
 
+    def close(self):
+        self.browser.close()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def play_with_pad(url, failures):
+    page = GamePage(url, failures, "pad: ", FAKE_PAD)
+
     def pad(expression):
-        browser.evaluate("window.testPad.timestamp = performance.now(); " + expression)
+        page.browser.evaluate("window.testPad.timestamp = performance.now(); " + expression)
 
     try:
-        targets = browser.call("Target.getTargets", session=False)["targetInfos"]
-        page = next(t for t in targets if t["type"] == "page")
-        browser.session = browser.call("Target.attachToTarget",
-                                       {"targetId": page["targetId"], "flatten": True},
-                                       session=False)["sessionId"]
-        browser.call("Page.enable")  # or the script below never reaches the page
-        browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_PAD})
-        browser.call("Page.navigate", {"url": url})
-        if not wait_for("the title", lambda r: r.get("scene") == "title" and r["frame"] > 10):
+        if not page.wait_for("the title", lambda r: r.get("scene") == "title" and r["frame"] > 10):
             return
         pad("window.testPad.buttons[0] = {pressed: true, value: 1};")
         time.sleep(0.3)
         pad("window.testPad.buttons[0] = {pressed: false, value: 0};")
-        started = wait_for("the south button starts stage 1",
-                           lambda r: r.get("scene") == "game" and r.get("controllable"))
+        started = page.wait_for("the south button starts stage 1",
+                                lambda r: r.get("scene") == "game" and r.get("controllable"))
         if not started:
             return
         print("pad: south button on the title: stage 1 from frame %d" % started["frame"])
         z0 = started["pos"][2]
         pad("window.testPad.axes[1] = -1;")
-        moved = wait_for("the left stick rolls the rig", lambda r: r["pos"][2] > z0 + 1.0)
+        moved = page.wait_for("the left stick rolls the rig", lambda r: r["pos"][2] > z0 + 1.0)
         pad("window.testPad.axes[1] = 0;")
         if moved:
             print("pad: left stick up: z %.2f -> %.2f" % (z0, moved["pos"][2]))
-        yaw0 = record().get("cam_yaw", 0)
+        yaw0 = page.record().get("cam_yaw", 0)
         pad("window.testPad.axes[2] = 1;")
-        turned = wait_for("the right stick turns the camera",
-                          lambda r: r.get("cam_yaw", yaw0) > yaw0 + 5)
+        turned = page.wait_for("the right stick turns the camera",
+                               lambda r: r.get("cam_yaw", yaw0) > yaw0 + 5)
         pad("window.testPad.axes[2] = 0;")
         if turned:
             print("pad: right stick right: camera yaw %.1f -> %.1f" % (yaw0, turned["cam_yaw"]))
     finally:
-        browser.close()
-        shutil.rmtree(profile, ignore_errors=True)
+        page.close()
 
 
 def main():
     results = []
     server = run_page.serve(os.path.join(run_page.ROOT, "build-web"), results)
     url = "http://127.0.0.1:%d/index.html?trace=1" % server.server_address[1]
-    profile = tempfile.mkdtemp(prefix="breeze-chromium-")
-    browser = DevTools("about:blank", profile)
     failures = []
-
-    def record():
-        line = browser.evaluate(LAST_RECORD)
-        return json.loads(line) if line else {}
-
-    def wait_for(what, test, timeout=90):
-        start = time.monotonic()
-        while time.monotonic() - start < timeout:
-            r = record()
-            if r and test(r):
-                return r
-            time.sleep(0.1)
-        failures.append("%s: not within %d s (last: %s)" % (what, timeout, json.dumps(record())[:300]))
-        return None
+    page = GamePage(url, failures, "")
+    browser, record, wait_for = page.browser, page.record, page.wait_for
 
     def key(kind, code, key_name, vk):
         browser.call("Input.dispatchKeyEvent", {"type": kind, "code": code, "key": key_name,
@@ -181,12 +181,6 @@ def main():
                                                   "clickCount": 1 if button != "none" else 0})
 
     try:
-        targets = browser.call("Target.getTargets", session=False)["targetInfos"]
-        page = next(t for t in targets if t["type"] == "page")
-        browser.session = browser.call("Target.attachToTarget",
-                                       {"targetId": page["targetId"], "flatten": True},
-                                       session=False)["sessionId"]
-        browser.call("Page.navigate", {"url": url})
         title = wait_for("the title", lambda r: r.get("scene") == "title" and r["frame"] > 10)
         audio = "(typeof AL !== 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx.state : null"
         if title:
@@ -237,8 +231,7 @@ def main():
                 if still.get("scene") != "game":
                     failures.append("Escape ended the game in the browser")
     finally:
-        browser.close()
-        shutil.rmtree(profile, ignore_errors=True)
+        page.close()
     try:
         play_with_pad(url, failures)
     finally:
