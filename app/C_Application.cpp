@@ -68,6 +68,7 @@ int C_Application::Run()
     loop.pace = [this](bool wait) { Pace(wait); };
     loop.finish = [this] { Finish(); };
     loop.paced = m_options.pacing;
+    loop.clock = m_clock;
     FwRunFrameLoop(std::move(loop));
     return 0;
 }
@@ -85,6 +86,7 @@ bool C_Application::Start()
                      m_options.statsPath.c_str());
         return false;
     }
+    m_renderScale = FwRenderScale(RenderScaleOf(m_options));
     m_pacer = std::make_unique<FwFramePacer>(*m_clock, m_targetFps);
     m_pacer->StartMeasuring();
     C_Scene* first = m_options.firstLevel > 0
@@ -93,12 +95,14 @@ bool C_Application::Start()
     GetGameSystem()->m_sceneManager.SetNextScene(first);
     m_pacer->StartFirstFrame();
     m_frameStart = FwFrameStats::Clock::now();
+    m_lastPicture = m_frameStart;
     m_frame = 0;
     return true;
 }
 
 bool C_Application::Step(bool draw)
 {
+    const auto start = FwFrameStats::Clock::now();
     const uint64_t frame = m_frame;
     if (m_options.frames >= 0 && frame >= static_cast<uint64_t>(m_options.frames)) return false;
     if (!m_window.ProcessMessages()) return false;
@@ -109,6 +113,7 @@ bool C_Application::Step(bool draw)
     const bool screenshot = m_window.TakeScreenshotRequest();
     for (const auto& shot : m_options.screenshots) draw = draw || shot.frame == frame;
     draw = draw || screenshot;
+    if (draw) GetDirect3D()->SetWorldScale(m_renderScale.Scale());
     GetGameSystem()->m_sceneManager.Step(draw);
     // The renderer works behind the calls; waiting for it charges its work to drawing.
     if (m_stats.IsOpen() && GetDirect3D()->m_context) GetDirect3D()->m_context->Finish();
@@ -119,7 +124,19 @@ bool C_Application::Step(bool draw)
     m_presentStart = FwFrameStats::Clock::now();
     if (draw) GetDirect3D()->Present();
     m_presentEnd = FwFrameStats::Clock::now();
+    CountPicture(start, draw);
     return true;
+}
+
+void C_Application::CountPicture(FwFrameStats::Clock::time_point start, bool drawn)
+{
+    m_drawn = drawn;
+    m_busyMs += FwFrameStats::Ms(start, m_presentEnd);
+    if (!drawn) return;
+    const double sinceLast = FwFrameStats::Ms(m_lastPicture, m_presentEnd);
+    m_renderScale.OnPicture(sinceLast, m_busyMs, FwFrameStats::Ms(FwProcessStart(), m_presentEnd));
+    m_lastPicture = m_presentEnd;
+    m_busyMs = 0;
 }
 
 void C_Application::Pace(bool wait)
@@ -197,6 +214,8 @@ void C_Application::WriteStats(uint64_t frame, FwFrameStats::Clock::time_point s
     cost.presentMs = FwFrameStats::Ms(presentStart, presentEnd);
     cost.frameMs = FwFrameStats::Ms(m_frameStart, now);
     cost.sinceStartMs = FwFrameStats::Ms(FwProcessStart(), presentEnd);
+    cost.drawn = m_drawn;
+    cost.scale = GetDirect3D()->WorldScale();
     m_frameStart = now;
     FwGpuStats totals;
     if (GetDirect3D()->m_context) totals = GetDirect3D()->m_context->Stats();

@@ -5,6 +5,7 @@
 
 #include "app/FwFramePacer.h"
 #include "app/FwFrameStats.h"
+#include "app/FwRenderScale.h"
 #include "app/FwRunOptions.h"
 #include "app/FwTrace.h"
 #include "platform/FwClock.h"
@@ -34,7 +35,9 @@ private:
     bool Start();
     // One frame: false once the run is over. Undrawn frames are played and traced only.
     bool Step(bool draw);
-    // After a frame: the frame limiter, the frame rate and the statistics.
+    // Tells the render scale what the picture just shown cost.
+    void CountPicture(FwFrameStats::Clock::time_point start, bool drawn);
+    // After a frame: the frame rate and the statistics.
     void Pace(bool wait);
     void Finish();
     // The back buffer as a PNG; false when it could not be read or written.
@@ -54,6 +57,11 @@ private:
     FwFrameStats m_stats;
     FwFrameStats::Clock::time_point m_frameStart;
     std::unique_ptr<FwFramePacer> m_pacer;
+    FwRenderScale m_renderScale;
+    // The work since the last picture, and when it was shown.
+    double m_busyMs = 0;
+    FwFrameStats::Clock::time_point m_lastPicture;
+    bool m_drawn = false;
     uint64_t m_frame = 0;
     FwFrameStats::Clock::time_point m_stepStart, m_drawEnd, m_presentStart, m_presentEnd;
 };

@@ -1,7 +1,6 @@
 #include "app/C_Camera.h"
 
 #include "game/player/RayCast.h"
-#include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
 #include "platform/FwInput.h"
 
@@ -49,16 +48,10 @@ void C_Camera::SetTarget(float3 target)
 
 void C_Camera::Apply()
 {
-    FwDirect3D* d3d = GetDirect3D();
-    if (d3d->m_context) {
-        const float blue[4] = {0, 0, 1, 1};
-        d3d->ClearRenderTarget(blue);
-        d3d->ClearDepthStencil(1.0f, 0);
-    }
+    // The frame has just cleared the targets to the same blue: no second clear.
     FwShaderManager* shaders = GetShaderManager();
-    const float4x4 view = float4x4::LookAtLH(m_eye, m_target, m_up);
-    shaders->SetView(view);
-    shaders->SetCameraPosition(Inverse(view).Translation());
+    shaders->SetView(m_view);
+    shaders->SetCameraPosition(Inverse(m_view).Translation());
     shaders->SetProjection(float4x4::PerspectiveFovLH(kFovY * kDegToRad, kAspect, kNear, kFar));
     shaders->WriteCamera();
 }
@@ -81,6 +74,8 @@ void C_Camera::Place(const float4x4& playerWorld, const FwModel& stageModel,
     }
     m_up = {0, 1, 0};
     if (m_followTarget) m_target = head;
+    m_view = float4x4::LookAtLH(m_eye, m_target, m_up);
+    m_placed = true;
 }
 
 }  // namespace fw

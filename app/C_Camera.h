@@ -26,10 +26,12 @@ public:
 
     // Once per update: the frame's mouse motion turns the camera; ends any pin.
     void MouseLook();
-    // Places the eye and aims; a frame that is not drawn stops here.
+    // Places the eye and aims, and makes the view; a frame that is not drawn stops here.
     void Place(const float4x4& playerWorld, const FwModel& stageModel, const float4x4& stageWorld);
-    // Clears the targets and writes the placed view and projection to the shader manager.
+    // Writes the placed view and projection to the shader manager.
     void Apply();
+    // The view of the last Place, drawn or not; null before the first.
+    const float4x4* PlacedView() const { return m_placed ? &m_view : nullptr; }
 
     float GetYaw() const { return m_yaw; }
     float GetPitch() const { return m_pitch; }
@@ -43,6 +45,8 @@ private:
     float3 m_eye;
     float3 m_target;
     float3 m_up;
+    float4x4 m_view;
+    bool m_placed = false;
     float m_yaw = 0;
     float m_pitch = 0;
     bool m_orbitEye = true;

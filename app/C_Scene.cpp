@@ -22,12 +22,14 @@ void C_Scene::Frame(bool draw)
         PlaceCamera();
         return;
     }
-    static const float kClearColour[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     FwDirect3D* d3d = GetDirect3D();
-    d3d->ClearRenderTarget(kClearColour);
+    d3d->BeginWorld();
+    d3d->ClearRenderTarget(m_clearColour);
     d3d->ClearDepthStencil(1.0f, 0);
     PrepareCamera();
     Draw();
+    // A scene without a 2D layer still shows its world.
+    d3d->CompositeWorld();
 }
 
 }  // namespace fw

@@ -35,7 +35,7 @@ bool FwFrameStats::Open(const std::string& path)
     if (!m_file) return false;
     std::fputs(
         "frame,update_ms,draw_ms,present_ms,frame_ms,since_start_ms,draws,state_changes,"
-        "buffer_writes,rss_kb\n",
+        "buffer_writes,rss_kb,drawn,scale\n",
         m_file);
     return true;
 }
@@ -43,13 +43,13 @@ bool FwFrameStats::Open(const std::string& path)
 void FwFrameStats::Write(uint64_t frame, const FwFrameCost& cost, const FwGpuStats& totals)
 {
     if (!m_file) return;
-    std::fprintf(m_file, "%llu,%.4f,%.4f,%.4f,%.4f,%.3f,%llu,%llu,%llu,%ld\n",
+    std::fprintf(m_file, "%llu,%.4f,%.4f,%.4f,%.4f,%.3f,%llu,%llu,%llu,%ld,%d,%.2f\n",
                  static_cast<unsigned long long>(frame), cost.updateMs, cost.drawMs, cost.presentMs,
                  cost.frameMs, cost.sinceStartMs,
                  static_cast<unsigned long long>(totals.draws - m_last.draws),
                  static_cast<unsigned long long>(totals.stateChanges - m_last.stateChanges),
                  static_cast<unsigned long long>(totals.bufferWrites - m_last.bufferWrites),
-                 FwResidentKb());
+                 FwResidentKb(), cost.drawn ? 1 : 0, static_cast<double>(cost.scale));
     m_last = totals;
 }
 

@@ -20,6 +20,8 @@ struct FwFrameCost {
     uint64_t draws = 0;         // in this frame
     uint64_t stateChanges = 0;  // changes the renderer's pixel stage sees
     uint64_t bufferWrites = 0;
+    bool drawn = true;  // false: played, not drawn
+    float scale = 1;    // the world's scale of the last picture
 };
 
 class FwFrameStats {

@@ -13,7 +13,25 @@ bool ParseCount(const std::string& text, int64_t& out)
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end && !text.empty() && out >= 0;
 }
+bool ParseScale(const std::string& text, float& out)
+{
+    if (text == "auto") {
+        out = FwRunOptions::kRenderScaleAuto;
+        return true;
+    }
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty() &&
+           out >= FwRunOptions::kRenderScaleMin && out <= 1.0f;
+}
+
 }  // namespace
+
+float RenderScaleOf(const FwRunOptions& options)
+{
+    if (options.renderScale != FwRunOptions::kRenderScaleDefault) return options.renderScale;
+    return options.pacing && options.screenshots.empty() ? FwRunOptions::kRenderScaleAuto : 1.0f;
+}
 
 const char* RunOptionsUsage() { return "usage: breeze-rig [OPTION]...   (--help lists them)\n"; }
 
@@ -42,6 +60,9 @@ const char* RunOptionsHelp()
            "  --autoplay-loop          play by the routes game after game\n"
            "  --random-input SEED      random but repeatable keys and mouse\n"
            "  --renderer gl|null       null: the whole game without drawing\n"
+           "  --render-scale auto|S    draw the 3D scene at S (0.25 to 1) of the picture's\n"
+           "                           resolution; auto follows the machine's speed (the\n"
+           "                           default, but 1 with --no-pacing or --screenshot)\n"
            "  --draw-every N           play every frame but draw only every Nth\n";
 }
 
@@ -120,6 +141,12 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
                 options.renderer = FwGpuBackend::Null;
             } else {
                 error = "--renderer needs gl or null, not '" + v + "'";
+                return false;
+            }
+        } else if (arg == "--render-scale") {
+            if (!value(v)) return false;
+            if (!ParseScale(v, options.renderScale)) {
+                error = "--render-scale needs auto or a number from 0.25 to 1, not '" + v + "'";
                 return false;
             }
         } else if (arg == "--screenshot") {

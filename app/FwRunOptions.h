@@ -33,8 +33,19 @@ struct FwRunOptions {
     int firstLevel = 0;         // above 0: start in the game at this level, without the title
     int drawEvery = 1;          // draw only every Nth frame (as a slow browser would)
     FwGpuBackend renderer = FwGpuBackend::OpenGl;  // Null: the simulation without pictures
+    // The world's resolution as a part of the picture's: kRenderScaleAuto follows the
+    // machine's speed, kRenderScaleDefault picks by the run (see RenderScaleOf).
+    float renderScale = kRenderScaleDefault;
+    static constexpr float kRenderScaleAuto = 0.0f;
+    static constexpr float kRenderScaleDefault = -1.0f;
+    static constexpr float kRenderScaleMin = 0.25f;
     std::vector<FwScreenshot> screenshots;
 };
+
+// The scale a run draws the world at, or kRenderScaleAuto: unless told, auto for a paced run
+// and 1 for an unpaced one or one that takes screenshots, so neither a benchmark's nor a
+// test's picture depends on the machine's speed.
+float RenderScaleOf(const FwRunOptions& options);
 
 // Parses argv; on a bad option returns false with a message for stderr.
 bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error);

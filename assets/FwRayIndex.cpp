@@ -26,6 +26,7 @@ void FwRayIndex::Clear()
 {
     m_nodes.clear();
     m_order.clear();
+    m_depth = 0;
 }
 
 void FwRayIndex::Build(const std::vector<float3>& positions, const std::vector<FwFace>& faces)
@@ -60,15 +61,16 @@ void FwRayIndex::Build(const std::vector<float3>& positions, const std::vector<F
     std::vector<uint32_t> slots(m_order.size());
     for (uint32_t i = 0; i < slots.size(); ++i) slots[i] = i;
     m_nodes.reserve(2 * slots.size() / kLeafFaces + 1);
-    BuildNode(slots, centres, boxLo, boxHi, 0, static_cast<uint32_t>(slots.size()));
+    BuildNode(slots, centres, boxLo, boxHi, 0, static_cast<uint32_t>(slots.size()), 1);
     for (uint32_t& entry : slots) entry = m_order[entry];
     m_order = std::move(slots);
 }
 
 uint32_t FwRayIndex::BuildNode(std::vector<uint32_t>& order, std::vector<float3>& centres,
                                const std::vector<float3>& boxLo, const std::vector<float3>& boxHi,
-                               uint32_t first, uint32_t count)
+                               uint32_t first, uint32_t count, uint32_t level)
 {
+    m_depth = std::max(m_depth, level);
     const uint32_t index = static_cast<uint32_t>(m_nodes.size());
     m_nodes.push_back({});
     float3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
@@ -90,12 +92,14 @@ uint32_t FwRayIndex::BuildNode(std::vector<uint32_t>& order, std::vector<float3>
     const float3 extent = cHi - cLo;
     const int axis =
         extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+    // Halving by count, not by space, is what bounds the depth (kMostLevels).
     const uint32_t half = count / 2;
     std::nth_element(
         order.begin() + first, order.begin() + first + half, order.begin() + first + count,
         [&](uint32_t a, uint32_t b) { return Axis(centres[a], axis) < Axis(centres[b], axis); });
-    BuildNode(order, centres, boxLo, boxHi, first, half);
-    const uint32_t second = BuildNode(order, centres, boxLo, boxHi, first + half, count - half);
+    BuildNode(order, centres, boxLo, boxHi, first, half, level + 1);
+    const uint32_t second =
+        BuildNode(order, centres, boxLo, boxHi, first + half, count - half, level + 1);
     m_nodes[index].first = second;
     m_nodes[index].count = 0;
     return index;

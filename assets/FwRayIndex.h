@@ -19,6 +19,8 @@ public:
     void Build(const std::vector<float3>& positions, const std::vector<FwFace>& faces);
     void Clear();
     bool Empty() const { return m_nodes.empty(); }
+    // Levels from the root to the deepest leaf (1 for a single leaf, 0 when empty).
+    uint32_t Depth() const { return m_depth; }
 
     // Calls visit(faceIndex) for every face whose box the ray from o along the unit
     // direction u may pass through, at a distance not beyond what maxT() says (read again
@@ -26,6 +28,12 @@ public:
     // particular order.
     template <class Visit, class MaxT>
     void ForEachCandidate(float3 o, float3 u, Visit&& visit, MaxT&& maxT) const;
+
+    // Each inner node halves its faces, so no tree over 2^32 faces is deeper than 32 levels,
+    // and a walk that always takes the first child next never holds more than one waiting
+    // node per level: the walk's stack cannot fill.
+    static constexpr uint32_t kMostLevels = 32;
+    static constexpr int kStackSize = kMostLevels + 1;
 
 private:
     struct Node {
@@ -35,11 +43,12 @@ private:
     };
     uint32_t BuildNode(std::vector<uint32_t>& order, std::vector<float3>& centres,
                        const std::vector<float3>& boxLo, const std::vector<float3>& boxHi,
-                       uint32_t first, uint32_t count);
+                       uint32_t first, uint32_t count, uint32_t level);
     static bool Enters(const Node& n, float3 o, float3 inv, float3 u, float limit);
 
     std::vector<Node> m_nodes;
     std::vector<uint32_t> m_order;
+    uint32_t m_depth = 0;
 };
 
 inline bool FwRayIndex::Enters(const Node& n, float3 o, float3 inv, float3 u, float limit)
@@ -66,7 +75,7 @@ void FwRayIndex::ForEachCandidate(float3 o, float3 u, Visit&& visit, MaxT&& maxT
 {
     if (m_nodes.empty()) return;
     const float3 inv{u.x != 0 ? 1 / u.x : 0, u.y != 0 ? 1 / u.y : 0, u.z != 0 ? 1 / u.z : 0};
-    uint32_t stack[64];
+    uint32_t stack[kStackSize];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
@@ -77,7 +86,7 @@ void FwRayIndex::ForEachCandidate(float3 o, float3 u, Visit&& visit, MaxT&& maxT
         if (!Enters(n, o, inv, u, limit)) continue;
         if (n.count > 0) {
             for (uint32_t i = 0; i < n.count; ++i) visit(m_order[n.first + i]);
-        } else if (top + 2 <= 64) {
+        } else {
             stack[top++] = n.first;
             stack[top++] = static_cast<uint32_t>(&n - m_nodes.data()) + 1;
         }

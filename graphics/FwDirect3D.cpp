@@ -1,6 +1,8 @@
 #include "graphics/FwDirect3D.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "platform/FwWindow.h"
 
@@ -14,6 +16,8 @@ bool FwDirect3D::Init(FwWindow& window, int width, int height, bool debug, std::
         Release();
         return false;
     }
+    m_width = width;
+    m_height = height;
     SetTargetsAndViewport(width, height);
     SetFixedStates();
     CreateWhiteTexture();
@@ -44,28 +48,79 @@ const char* FwDirect3D::CreateDeviceAndTargets(FwWindow& window, int width, int 
     return nullptr;
 }
 
-bool FwDirect3D::CreateDepthBuffer(int width, int height)
+namespace {
+
+std::shared_ptr<FwTexture> MakeTarget(uint32_t width, uint32_t height, bool depth)
 {
     FwGpuTextureDesc desc;
-    desc.width = static_cast<uint32_t>(width);
-    desc.height = static_cast<uint32_t>(height);
+    desc.width = width;
+    desc.height = height;
     desc.mipLevels = 1;
     desc.arraySize = 1;
-    desc.format = FwGpuFormat::R32Typeless;
+    desc.format = depth ? FwGpuFormat::R32Typeless : FwGpuFormat::Rgba8Unorm;
     desc.sampleCount = 1;
     desc.usage = FwGpuUsage::Default;
-    desc.bindFlags = kGpuBindDepthStencil | kGpuBindShaderResource;
-    m_depthBuffer = std::make_shared<FwTexture>();
-    return m_depthBuffer->CreateFromDesc(desc, nullptr);
+    desc.bindFlags = (depth ? kGpuBindDepthStencil : kGpuBindRenderTarget) | kGpuBindShaderResource;
+    auto texture = std::make_shared<FwTexture>();
+    if (!texture->CreateFromDesc(desc, nullptr)) return nullptr;
+    return texture;
 }
 
-void FwDirect3D::SetTargetsAndViewport(int width, int height)
+}  // namespace
+
+bool FwDirect3D::CreateDepthBuffer(int width, int height)
 {
-    m_context->SetRenderTargets(m_backBuffer->m_rtv, m_depthBuffer->m_dsv);
+    m_depthBuffer = MakeTarget(static_cast<uint32_t>(width), static_cast<uint32_t>(height), true);
+    return m_depthBuffer != nullptr;
+}
+
+void FwDirect3D::SetTargetsAndViewport(int, int) { PointAt(m_backBuffer, m_depthBuffer); }
+
+void FwDirect3D::PointAt(const std::shared_ptr<FwTexture>& colour,
+                         const std::shared_ptr<FwTexture>& depth)
+{
+    m_targetColour = colour;
+    m_targetDepth = depth;
+    m_context->SetRenderTargets(colour->m_rtv, depth->m_dsv);
     FwGpuViewport viewport;
-    viewport.width = static_cast<float>(width);
-    viewport.height = static_cast<float>(height);
+    viewport.width = static_cast<float>(colour->Width());
+    viewport.height = static_cast<float>(colour->Height());
     m_context->SetViewport(viewport);
+}
+
+void FwDirect3D::SetWorldScale(float scale) { m_worldScale = std::clamp(scale, 0.1f, 1.0f); }
+
+bool FwDirect3D::CreateWorldTargets(uint32_t width, uint32_t height)
+{
+    if (m_worldColour && m_worldColour->Width() == width && m_worldColour->Height() == height)
+        return true;
+    m_worldColour = MakeTarget(width, height, false);
+    m_worldDepth = MakeTarget(width, height, true);
+    if (m_worldColour && m_worldDepth) return true;
+    m_worldColour.reset();
+    m_worldDepth.reset();
+    return false;
+}
+
+void FwDirect3D::BeginWorld()
+{
+    m_worldBegun = false;
+    if (!m_context || !m_backBuffer || m_worldScale >= 1.0f) return;
+    const auto side = [&](int full) {
+        return static_cast<uint32_t>(std::max(1L, std::lround(full * m_worldScale)));
+    };
+    // Without its targets the world goes to the back buffer at full size.
+    if (!CreateWorldTargets(side(m_width), side(m_height))) return;
+    PointAt(m_worldColour, m_worldDepth);
+    m_worldBegun = true;
+}
+
+void FwDirect3D::CompositeWorld()
+{
+    if (!m_worldBegun) return;
+    m_worldBegun = false;
+    PointAt(m_backBuffer, m_depthBuffer);
+    m_context->StretchToTarget(m_worldColour->m_rtv, true);
 }
 
 void FwDirect3D::SetFixedStates()
@@ -121,6 +176,11 @@ void FwDirect3D::Release()
 {
     for (FwBuffer& buffer : m_vertexBuffers) buffer.Release();
     m_largeVertexBuffer.Release();
+    m_worldBegun = false;
+    m_targetColour.reset();
+    m_targetDepth.reset();
+    m_worldColour.reset();
+    m_worldDepth.reset();
     m_backBuffer.reset();
     m_depthBuffer.reset();
     m_whiteTexture.reset();
@@ -137,13 +197,13 @@ void FwDirect3D::Present()
 
 void FwDirect3D::ClearRenderTarget(const float rgba[4])
 {
-    if (m_context && m_backBuffer) m_context->ClearRenderTargetView(m_backBuffer->m_rtv, rgba);
+    if (m_context && m_targetColour) m_context->ClearRenderTargetView(m_targetColour->m_rtv, rgba);
 }
 
 void FwDirect3D::ClearDepthStencil(float depth, uint8_t stencil)
 {
-    if (m_context && m_depthBuffer)
-        m_context->ClearDepthStencilView(m_depthBuffer->m_dsv, kGpuClearDepth | kGpuClearStencil,
+    if (m_context && m_targetDepth)
+        m_context->ClearDepthStencilView(m_targetDepth->m_dsv, kGpuClearDepth | kGpuClearStencil,
                                          depth, stencil);
 }
 

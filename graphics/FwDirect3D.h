@@ -39,8 +39,23 @@ public:
     void Release();
 
     void Present();
+    // Clear the targets drawing goes to now: the world's while it is begun, else the back
+    // buffer and the depth buffer.
     void ClearRenderTarget(const float rgba[4]);
     void ClearDepthStencil(float depth, uint8_t stencil);
+
+    // The world (the 3D part of a picture) is drawn at scale x the back buffer's size and
+    // stretched over it before the 2D layer is drawn at full size. At 1 it is drawn straight
+    // into the back buffer, exactly as without a scale. Takes effect at the next BeginWorld.
+    void SetWorldScale(float scale);
+    float WorldScale() const { return m_worldScale; }
+    // Points drawing and the viewport at the world's targets.
+    void BeginWorld();
+    // Once the world is drawn: stretches it over the back buffer and points drawing back
+    // there. Nothing when the world went straight into the back buffer or is already done.
+    void CompositeWorld();
+    // Between BeginWorld and CompositeWorld with the world in targets of its own.
+    bool WorldOffscreen() const { return m_worldBegun; }
     // The back buffer as RGBA bytes, top row first.
     bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height);
 
@@ -69,6 +84,9 @@ public:
     std::shared_ptr<FwTexture> m_whiteTexture;
 
 private:
+    bool CreateWorldTargets(uint32_t width, uint32_t height);
+    void PointAt(const std::shared_ptr<FwTexture>& colour, const std::shared_ptr<FwTexture>& depth);
+
     const char* CreateDeviceAndTargets(FwWindow& window, int width, int height, bool debug,
                                        FwGpuBackend backend);
     bool CreateDepthBuffer(int width, int height);
@@ -76,6 +94,13 @@ private:
     void SetFixedStates();
     void CreateWhiteTexture();
     void CreateVertexBuffers();
+
+    int m_width = 0, m_height = 0;
+    float m_worldScale = 1;
+    bool m_worldBegun = false;
+    std::shared_ptr<FwTexture> m_worldColour, m_worldDepth;
+    // What drawing goes to now.
+    std::shared_ptr<FwTexture> m_targetColour, m_targetDepth;
 };
 
 FwDirect3D* GetDirect3D();

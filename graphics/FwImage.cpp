@@ -112,4 +112,37 @@ bool FwReadImageFile(const std::string& path, std::vector<uint8_t>& bytes)
     return static_cast<bool>(file.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
+FwImageBox FwVisibleBox(const FwImage& image)
+{
+    const uint32_t w = image.width, h = image.height;
+    if (image.format != FwGpuFormat::Rgba8Unorm || image.pixels.size() < size_t{w} * h * 4)
+        return {0, 0, w, h};
+    const auto alpha = [&](uint32_t x, uint32_t y) {
+        return image.pixels[(size_t{y} * w + x) * 4 + 3];
+    };
+    const auto rowShows = [&](uint32_t y) {
+        for (uint32_t x = 0; x < w; ++x)
+            if (alpha(x, y)) return true;
+        return false;
+    };
+    uint32_t top = 0, bottom = h;
+    while (top < h && !rowShows(top)) ++top;
+    if (top == h) return {};
+    while (!rowShows(bottom - 1)) --bottom;
+    uint32_t left = w, right = 0;
+    for (uint32_t y = top; y < bottom && (left > 0 || right < w); ++y) {
+        for (uint32_t x = 0; x < left; ++x)
+            if (alpha(x, y)) {
+                left = x;
+                break;
+            }
+        for (uint32_t x = w; x > right; --x)
+            if (alpha(x - 1, y)) {
+                right = x;
+                break;
+            }
+    }
+    return {left, top, right - left, bottom - top};
+}
+
 }  // namespace fw

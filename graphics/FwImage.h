@@ -16,6 +16,15 @@ struct FwImage {
     std::vector<uint8_t> pixels;
 };
 
+// A rectangle of texels, from the top-left corner.
+struct FwImageBox {
+    uint32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// The smallest box holding every texel that is not wholly transparent (empty when none is);
+// the whole image for formats other than Rgba8Unorm. Stops early on an opaque image.
+FwImageBox FwVisibleBox(const FwImage& image);
+
 // The decoders are tried in a fixed order, whatever the file is called: pictures (PNG, BMP,
 // JPEG, GIF's first frame), then TGA, then Radiance HDR. False for anything else, for damaged
 // data, for images larger than kMaxImageSide on a side and for images of more than

@@ -5,6 +5,8 @@
 #include "assets/FwModel.h"
 #include "graphics/EmbeddedShaders.h"
 #include "graphics/FwDirect3D.h"
+#include "graphics/FwFrustum.h"
+#include "graphics/FwShaderManager.h"
 
 namespace fw {
 
@@ -68,6 +70,7 @@ void FwModelShader::Release()
 
 void FwModelShader::SetToDevice()
 {
+    m_passedOver.reset();
     m_program.SetToDevice();
     m_boundVariant = -1;
     if (FwGpuContext* context = GetDirect3D()->m_context.get()) {
@@ -90,29 +93,59 @@ void FwModelShader::DrawModel(const FwModel* model, float alpha,
 void FwModelShader::DrawNodes(const FwModel& model, float alpha,
                               const std::vector<float4x4>* overrides)
 {
+    // With an alpha of 0 the alpha test drops every pixel: nothing can show.
+    const bool invisible = alpha <= 0.0f && m_cbObject.Data().g_AlphaTestThreshold >= 0.0f;
+    const CbCamera& camera = GetShaderManager()->CameraBlock().Data();
+    const FwFrustumSides sides(camera.g_mV, camera.g_mP);
     for (size_t i = 0; i < model.m_nodes.size(); ++i) {
         const FwModelNode& node = model.m_nodes[i];
         if (!node.mesh) continue;
-        node.mesh->SetToDevice();
         const float4x4& n = overrides && i < overrides->size() ? (*overrides)[i] : node.transform;
-        m_cbObject.Edit().g_mW = n * m_worldMatrix;
-        m_cbObject.Write();
+        const float4x4 world = n * m_worldMatrix;
         const auto& subsets = node.mesh->m_subsets;
+        if (invisible || !sides.MayShow(node.mesh->m_boundingSphere, world)) {
+            PassOver(model, subsets, alpha);
+            continue;
+        }
+        node.mesh->SetToDevice();
+        m_cbObject.Edit().g_mW = world;
+        m_cbObject.Write();
         for (size_t j = 0; j < subsets.size(); ++j) {
             if (subsets[j].faceCount == 0) continue;
-            // -1 keeps the previous subset's material bound.
-            if (subsets[j].materialIndex != -1)
+            // -1 keeps the previous subset's material bound, even one passed over unseen.
+            if (subsets[j].materialIndex != -1) {
                 BindMaterial(model, subsets[j].materialIndex, alpha);
+                m_passedOver.reset();
+            } else if (m_passedOver) {
+                BindMaterial(*m_passedOver, m_passedOverAlpha);
+                m_passedOver.reset();
+            }
             UseVariant();
             node.mesh->DrawSubset(j);
         }
     }
 }
 
+void FwModelShader::PassOver(const FwModel& model, const std::vector<FwSubset>& subsets,
+                             float alpha)
+{
+    for (const FwSubset& s : subsets) {
+        const int32_t index = s.materialIndex;
+        if (s.faceCount == 0 || index < 0 || static_cast<size_t>(index) >= model.m_materials.size())
+            continue;
+        m_passedOver = model.m_materials[index];
+        m_passedOverAlpha = alpha;
+    }
+}
+
 void FwModelShader::BindMaterial(const FwModel& model, int32_t index, float alpha)
 {
     if (index < 0 || static_cast<size_t>(index) >= model.m_materials.size()) return;
-    const FwMaterial& m = model.m_materials[index];
+    BindMaterial(model.m_materials[index], alpha);
+}
+
+void FwModelShader::BindMaterial(const FwMaterial& m, float alpha)
+{
     Material& block = m_cbMaterial.Edit().g_Material;
     block.BaseColor = m.baseColorFactor;
     block.BaseColor.w *= alpha;
@@ -132,9 +165,11 @@ void FwModelShader::BindMaterial(const FwModel& model, int32_t index, float alph
 
 void FwModelShader::UseVariant()
 {
-    // Unlit programs never read the lighting textures.
+    // Unlit programs never read the lighting textures; without fog none computes it.
     const bool lit = m_cbObject.Data().g_LightEnable != 0;
-    const uint32_t bits = lit ? (m_materialBits | kLit) : (m_materialBits & kBaseTex);
+    const bool fog = GetShaderManager()->CameraBlock().Data().g_DistanceFogEnable != 0;
+    const uint32_t bits =
+        (lit ? (m_materialBits | kLit) : (m_materialBits & kBaseTex)) | (fog ? kFog : 0u);
     if (static_cast<int>(bits) == m_boundVariant) return;
     FwGpuShaderRef& variant = m_pixelVariants[bits];
     if (!variant) {
@@ -144,7 +179,8 @@ void FwModelShader::UseVariant()
                                    "\n#define FW_BASE_TEX " + ((bits & kBaseTex) ? "1" : "0") +
                                    "\n#define FW_EMISSIVE_TEX " +
                                    ((bits & kEmissiveTex) ? "1" : "0") + "\n#define FW_MR_TEX " +
-                                   ((bits & kMrTex) ? "1" : "0") + "\n" + shaders::model_ps;
+                                   ((bits & kMrTex) ? "1" : "0") + "\n#define FW_FOG " +
+                                   ((bits & kFog) ? "1" : "0") + "\n" + shaders::model_ps;
         variant = device->CreatePixelShader(source.c_str(), PixelBindings());
         // Without its own program a draw keeps the full one, which gives the same picture.
         if (!variant) return;

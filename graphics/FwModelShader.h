@@ -8,15 +8,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "assets/FwModel.h"
 #include "graphics/FwConstantBlock.h"
 #include "graphics/FwShaderProgram.h"
 #include "math/FwMath.h"
 
 namespace fw {
-
-class FwModel;
 
 struct CbObject {
     float4x4 g_mW;
@@ -74,22 +74,28 @@ public:
     // The world matrix of the object about to be drawn.
     float4x4 m_worldMatrix;
 
-    // Pixel programs built so far, of the 16 that what a draw needs can ask for.
+    // Pixel programs built so far, of the 32 that what a draw needs can ask for.
     int PixelVariantCount() const;
 
 private:
-    enum VariantBit : uint32_t { kLit = 1, kBaseTex = 2, kEmissiveTex = 4, kMrTex = 8 };
+    enum VariantBit : uint32_t { kLit = 1, kBaseTex = 2, kEmissiveTex = 4, kMrTex = 8, kFog = 16 };
     void DrawNodes(const FwModel& model, float alpha, const std::vector<float4x4>* overrides);
     void BindMaterial(const FwModel& model, int32_t index, float alpha);
+    void BindMaterial(const FwMaterial& material, float alpha);
+    // A node that cannot show is not drawn; the material its subsets would have left bound
+    // is bound when a later subset keeps the previous one.
+    void PassOver(const FwModel& model, const std::vector<FwSubset>& subsets, float alpha);
     // Binds the pixel program built for the lit switch and the bound material's textures.
     void UseVariant();
 
     FwShaderProgram m_program;
-    std::array<FwGpuShaderRef, 16> m_pixelVariants;
+    std::array<FwGpuShaderRef, 32> m_pixelVariants;
     uint32_t m_materialBits = kBaseTex | kEmissiveTex | kMrTex;
     int m_boundVariant = -1;  // -1: the program bound by SetToDevice
     FwConstantBlock<CbObject> m_cbObject;
     FwConstantBlock<CbMaterial> m_cbMaterial;
+    std::optional<FwMaterial> m_passedOver;
+    float m_passedOverAlpha = 1;
 };
 
 }  // namespace fw

@@ -74,14 +74,20 @@ private:
     void SetProjectionFromViewport(FwGpuContext& context);
     void SaveStates(FwGpuContext& context);
     void DropSavedStates();
+    // Scissors the draw to where the shown texels land when that leaves much of it out;
+    // true when it did (the caller puts the plain rasterizer state back after the draw).
+    bool ClipToShown(FwGpuContext& context, const SpriteRect& source, const SpriteRect& shown,
+                     float left, float top, float w, float h);
 
     FwShaderProgram m_program;
     FwConstantBlock<CbSprite> m_cbSprite;
     FwConstantBlock<CbProjection> m_cbProjection;
     bool m_begun = false;
+    bool m_linear = false;
     float4x4 m_projection;
     FwGpuDepthStencilStateRef m_depthOff;
     FwGpuRasterizerStateRef m_rasterizer;
+    FwGpuRasterizerStateRef m_scissored;
     FwGpuSamplerStateRef m_pointSampler;
     FwGpuSamplerStateRef m_linearSampler;
     FwGpuDepthStencilStateRef m_savedDepth;

@@ -104,7 +104,7 @@ bool CreateViews(const FwGpuTextureRef& texture, FwGpuSrvRef* srv, FwGpuRtvRef* 
 
 FwGpuTextureRef CreateTextureFromFile(const std::string& path, uint32_t bindFlags,
                                       bool generateMips, FwGpuUsage usage, uint32_t cpuAccess,
-                                      uint32_t misc)
+                                      uint32_t misc, FwImageBox* visible)
 {
     FwGpuDevice* device = GetDirect3D()->m_device.get();
     std::vector<uint8_t> bytes;
@@ -126,6 +126,7 @@ FwGpuTextureRef CreateTextureFromFile(const std::string& path, uint32_t bindFlag
     levels[0].rowPitch = image.width * FwGpuFormatBytes(image.format);
     FwGpuTextureRef texture = device->CreateTexture2D(desc, levels.data());
     if (texture && desc.mipLevels > 1) GenerateMips(texture);
+    if (texture && visible) *visible = FwVisibleBox(image);
     return texture;
 }
 
@@ -144,6 +145,7 @@ bool FwTexture::TakeViews(const FwGpuTextureRef& texture)
         return false;
     }
     m_desc = texture->Desc();
+    m_visible = {0, 0, m_desc.width, m_desc.height};
     return true;
 }
 
@@ -155,13 +157,15 @@ bool FwTexture::Load(const std::string& path, bool renderTarget, bool depthStenc
     uint32_t bindFlags = kGpuBindShaderResource;
     if (renderTarget) bindFlags |= kGpuBindRenderTarget;
     if (depthStencil) bindFlags |= kGpuBindDepthStencil;
+    FwImageBox visible;
     FwGpuTextureRef texture =
-        CreateTextureFromFile(path, bindFlags, generateMips, FwGpuUsage::Default, 0, 0);
+        CreateTextureFromFile(path, bindFlags, generateMips, FwGpuUsage::Default, 0, 0, &visible);
     if (!texture || !TakeViews(texture)) {
         Release();
         return false;
     }
     m_filepath = path;
+    m_visible = visible;
     return true;
 }
 

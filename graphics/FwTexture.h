@@ -6,6 +6,7 @@
 #include <string>
 
 #include "graphics/FwGpu.h"
+#include "graphics/FwImage.h"
 
 namespace fw {
 
@@ -34,6 +35,8 @@ public:
     FwGpuDsvRef m_dsv;
     FwGpuTextureDesc m_desc;
     std::string m_filepath;
+    // The texels that are not wholly transparent: known for loaded images, else all of them.
+    FwImageBox m_visible;
 
 private:
     bool TakeViews(const FwGpuTextureRef& texture);
@@ -44,8 +47,9 @@ private:
 bool CreateViews(const FwGpuTextureRef& texture, FwGpuSrvRef* srv, FwGpuRtvRef* rtv,
                  FwGpuDsvRef* dsv);
 // Null when the file does not decode (FwDecodeImage) or the texture cannot be made.
+// visible, when given, receives the image's FwVisibleBox.
 FwGpuTextureRef CreateTextureFromFile(const std::string& path, uint32_t bindFlags,
                                       bool generateMips, FwGpuUsage usage, uint32_t cpuAccess,
-                                      uint32_t misc);
+                                      uint32_t misc, FwImageBox* visible = nullptr);
 
 }  // namespace fw

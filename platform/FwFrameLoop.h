@@ -6,6 +6,8 @@
 
 namespace fw {
 
+class FwClock;
+
 struct FwFrameLoop {
     // One game frame, drawn or only played; false ends the run.
     std::function<bool(bool draw)> step;
@@ -15,6 +17,8 @@ struct FwFrameLoop {
     std::function<void()> finish;
     // Keep the designed 60 frames a second; unpaced runs go as fast as they can.
     bool paced = true;
+    // The desktop's time and sleep; null: the system clock.
+    FwClock* clock = nullptr;
 };
 
 // On the desktop returns after finish; in a browser returns at once and the frames follow.
@@ -30,5 +34,11 @@ constexpr int kFwMostFramesPerCallback = 8;
 // The game frames an animation frame owes after `elapsedMs` more passed; `owedMs` carries
 // the part of a frame left over to the next callback.
 int FwFramesDue(double elapsedMs, double& owedMs);
+
+// The desktop's loop. Paced, it keeps the game's time as the browser does: it sleeps until
+// the next frame is due, and after a turn that ran long it plays the frames owed and draws
+// only the last (FwFramesDue). A machine that keeps up plays and draws every frame, one
+// per 16 ms. Unpaced, it plays and draws frame after frame.
+void FwRunCatchUpLoop(FwFrameLoop& loop, FwClock& clock);
 
 }  // namespace fw

@@ -19,6 +19,7 @@
 #include "game/stage/C_Switch.h"
 #include "game/stage/C_WindManager.h"
 #include "game/stage/C_WindSwitch.h"
+#include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
 #include "platform/FwInput.h"
 #include "sound/FwSoundEffect.h"
@@ -130,7 +131,9 @@ void C_GameScene::Update()
     if (GetInput().IsKeyHeld(kKeyLShift)) camera->SetTarget(stage->GoalPosition());
     UpdateFall(*stage);
     stage->Update();
-    SetListenerFromView(camera->GetEye());
+    // The placed view, not the last drawn one: frames that are played but not drawn still
+    // turn the ear.
+    SetListenerFromView(camera->GetEye(), camera->PlacedView());
 }
 
 void C_GameScene::StepFade()
@@ -328,12 +331,24 @@ void C_GameScene::Draw()
     skydome->Draw();
     player->Draw();
     stage->DrawObjects();
-    player->DrawOverlay();
-    stage->DrawOverlay();
+    // The limit bar and the stage's name belong to the 2D layer, drawn at full size over a
+    // world drawn smaller; a world drawn straight into the picture keeps them where they
+    // always were, under the shadow and the streaks.
+    FwDirect3D* d3d = GetDirect3D();
+    const bool worldApart = d3d->WorldOffscreen();
+    if (!worldApart) DrawOverlays();
     if (rayCaster->LastGroundDistance() >= 0) shadow->Draw();
     windManager->DrawStreaks();
+    d3d->CompositeWorld();
+    if (worldApart) DrawOverlays();
     if (stageCleared) DrawStageClear();
     DrawFade();
+}
+
+void C_GameScene::DrawOverlays()
+{
+    player->DrawOverlay();
+    Stage()->DrawOverlay();
 }
 
 void C_GameScene::DrawStageClear()

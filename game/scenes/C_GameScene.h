@@ -65,6 +65,7 @@ private:
     void UpdateStageClear();
     void NextStageOrTitle();
     void UpdateFall(C_Stage& stage);
+    void DrawOverlays();
     void DrawStageClear();
     void DrawFade();
 

@@ -19,10 +19,11 @@ void BlinkPrompt(float& pressAlpha, bool& pressFadingOut)
     }
 }
 
-void SetListenerFromView(float3 position)
+void SetListenerFromView(float3 position, const float4x4* view)
 {
     FwAudioListener& listener = GetSoundManager()->m_listener;
-    const float4x4 viewInverse = Inverse(GetShaderManager()->CameraBlock().Data().g_mV);
+    const float4x4 viewInverse =
+        Inverse(view ? *view : GetShaderManager()->CameraBlock().Data().g_mV);
     listener.position = position;
     listener.orientFront = {viewInverse[2][0], viewInverse[2][1], viewInverse[2][2]};
     listener.orientTop = {viewInverse[1][0], viewInverse[1][1], viewInverse[1][2]};

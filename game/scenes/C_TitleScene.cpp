@@ -1,5 +1,7 @@
 #include "game/scenes/C_TitleScene.h"
 
+#include <algorithm>
+
 #include "app/FwTrace.h"
 #include "assets/FwGameSystem.h"
 #include "assets/FwModel.h"
@@ -24,6 +26,9 @@ constexpr float kFadeStep = 0.02f;
 
 C_TitleScene::C_TitleScene()
 {
+    // The frame clears once, straight to the title's grey.
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    std::copy(grey, grey + 4, m_clearColour);
     light = std::make_unique<C_SceneLight>();
     titleTexture.Load("Data/Texture/Text/Title.png", false, false, false);
     pressSpaceTexture.Load("Data/Texture/Text/PressSpace.png", false, false, false);
@@ -63,10 +68,6 @@ void C_TitleScene::Update()
 
 void C_TitleScene::PrepareCamera()
 {
-    FwDirect3D* d3d = GetDirect3D();
-    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-    d3d->ClearRenderTarget(grey);
-    d3d->ClearDepthStencil(1.0f, 0);
     eye = kEye;
     target = kTarget;
     up = kUp;
@@ -87,6 +88,7 @@ void C_TitleScene::Draw()
     model.m_worldMatrix = float4x4::Identity();
     model.DrawModel(titleMap.get());
     fan->Draw();
+    GetDirect3D()->CompositeWorld();
 
     FwSpriteShader& sprite = shaders->m_spriteShader;
     sprite.Begin(false, true);

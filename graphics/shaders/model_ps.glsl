@@ -2,8 +2,8 @@
 // power follows the gloss, under ambient, one directional and up to 100 point
 // lights with a linear fall-off; then optional exponential fog.
 // Each program is built for what its draws need: FW_LIT (0 unlit, 1 lit, 2 as the object's
-// light switch says), and FW_BASE_TEX, FW_EMISSIVE_TEX and FW_MR_TEX for textures that are not
-// the 1x1 white one. The software renderer pays for every instruction in every pixel, even
+// light switch says), FW_BASE_TEX, FW_EMISSIVE_TEX and FW_MR_TEX for textures that are not
+// the 1x1 white one, and FW_FOG for a camera with its fog on. The software renderer pays for every instruction in every pixel, even
 // in branches no pixel takes. The object's and the material's values arrive as flat inputs,
 // so writing them between draws leaves the pixel stage's state alone.
 #ifndef FW_LIT
@@ -17,6 +17,9 @@
 #endif
 #ifndef FW_MR_TEX
 #define FW_MR_TEX 1
+#endif
+#ifndef FW_FOG
+#define FW_FOG 1
 #endif
 struct PointLight {
     vec3 color;
@@ -110,7 +113,11 @@ void main()
 #else
     vec3 colour = v_lightEnable == 0 ? albedo.rgb * am : Lit(albedo, am, toCam, dist);
 #endif
+#if FW_FOG
     float f = min(1.0 / exp2(dist * g_DistanceFogDensity * 1.442695), 1.0);
     vec3 fogged = g_DistanceFogColor + f * (colour - g_DistanceFogColor);
     SV_Target = vec4(g_DistanceFogEnable != 0 ? fogged : colour, albedo.a);
+#else
+    SV_Target = vec4(colour, albedo.a);
+#endif
 }

@@ -1,11 +1,12 @@
 #include "platform/FwFrameLoop.h"
 
+#include "platform/FwClock.h"
+
 namespace fw {
 
 void FwRunFrameLoop(FwFrameLoop loop)
 {
-    while (loop.step(true)) loop.pace(loop.paced);
-    loop.finish();
+    FwRunCatchUpLoop(loop, loop.clock ? *loop.clock : GetSystemClock());
 }
 
 }  // namespace fw

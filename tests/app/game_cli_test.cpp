@@ -199,7 +199,7 @@ TEST(GameBinary, StatsWriteARowPerFrameAndChangeNothing)
     std::getline(csv, line);
     EXPECT_EQ(line,
               "frame,update_ms,draw_ms,present_ms,frame_ms,since_start_ms,draws,state_changes,"
-              "buffer_writes,rss_kb");
+              "buffer_writes,rss_kb,drawn,scale");
     int rows = 0;
     long peakKb = 0;
     while (std::getline(csv, line)) {
@@ -239,10 +239,64 @@ TEST(GameBinary, ReplaysTraceTheSamePacedUnpacedAndInAWindow)
     paced.erase(0, std::string("--no-pacing ").size());
     ASSERT_EQ(RunGame("--headless " + paced).status, 0);
     EXPECT_EQ(ReadFile(dir + "paced.jsonl"), unpaced);
+    // The world's resolution changes pictures only: fixed, or following the machine.
+    for (const char* scale : {"0.5", "1", "auto"}) {
+        const std::string name = std::string("scale-") + scale + ".jsonl";
+        ASSERT_EQ(
+            RunGame("--headless --render-scale " + std::string(scale) + " " + run + name).status,
+            0);
+        EXPECT_EQ(ReadFile(dir + name), unpaced) << "--render-scale " << scale;
+    }
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return;
     Result windowed = RunGame(run + "window.jsonl", "env -u SDL_VIDEODRIVER xvfb-run -a");
     ASSERT_EQ(windowed.status, 0) << windowed.output;
     EXPECT_EQ(ReadFile(dir + "window.jsonl"), unpaced);
+}
+
+// At full scale the pictures are the designed ones to the pixel: the whole game's script, a
+// picture at each kind of moment, each pixel's bytes hashed. A change on purpose to what the
+// game shows must come with new hashes (the message gives them). Only these frames are drawn,
+// and that matters: the map is lit by the goal light of the last frame drawn before it.
+TEST(GameBinary, FullScalePicturesAreUnchanged)
+{
+    const struct {
+        int frame;
+        uint64_t hash;
+        const char* what;
+    } pictures[] = {
+        {40, 0x59f8adf6af166a6aull, "the title fading out"},
+        {100, 0x2a98ac360bbc2810ull, "stage 1 with its name"},
+        {603, 0x7c454505b76a2921ull, "stage 1 cleared, the prompt"},
+        {1348, 0xdfab6dcf5106ac71ull, "stage 2, fans"},
+        {2357, 0x2b573f041c5103dcull, "stage 5 with its name, the wind"},
+        {3022, 0xa508976072682e89ull, "stage 6"},
+        {3843, 0x0aa816ce4d5db7c1ull, "stage 7"},
+        {5382, 0x8fe2505e93d292e5ull, "the last stage cleared, fading"},
+    };
+    const std::string dir = testing::TempDir();
+    std::string shots;
+    for (const auto& p : pictures)
+        shots += " --screenshot " + std::to_string(p.frame) + ":" + dir + "full-" +
+                 std::to_string(p.frame) + ".png";
+    // Only the pictures asked for are drawn; the rest of the game is played.
+    const Result run =
+        RunGame("--headless --no-pacing --draw-every 1000000 --frames 5383 --data " +
+                fw::test::GameDataRoot() + "/Data --input " + std::string(BREEZE_SOURCE_DIR) +
+                "/tests/replays/full-game.txt" + shots);
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const auto& p : pictures) {
+        int w = 0, h = 0, n = 0;
+        const std::string png = dir + "full-" + std::to_string(p.frame) + ".png";
+        unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
+        ASSERT_NE(pixels, nullptr) << png;
+        uint64_t hash = 0xcbf29ce484222325ull;
+        for (size_t i = 0; i < static_cast<size_t>(w) * h * 4; ++i)
+            hash = (hash ^ pixels[i]) * 0x100000001b3ull;
+        stbi_image_free(pixels);
+        char hex[19];
+        std::snprintf(hex, sizeof hex, "0x%016llx", static_cast<unsigned long long>(hash));
+        EXPECT_EQ(hash, p.hash) << "frame " << p.frame << " (" << p.what << ") now hashes " << hex;
+    }
 }
 
 // Start-up where something is missing: no display is an error a player can read (status 1);

@@ -219,12 +219,15 @@ TEST_F(FanTest, DrawsOnlySegmentsThatCanShowAndPutsTheShaderBack)
     ASSERT_FALSE(tornado->m_materials.empty());
     const float materialAlpha = tornado->m_materials[0].baseColorFactor.w;
     FwModelShader& shader = GetShaderManager()->m_modelShader;
+    // A view that takes in the whole column, so no segment is left out for being off screen.
+    GetShaderManager()->SetView(float4x4::Identity());
+    GetShaderManager()->SetProjection(float4x4::Scale(1e-3f, 1e-3f, 1e-3f));
 
     struct {
         const char* name;
         int length, updates;
         bool switched;
-        int lastSegment;  // -1: nothing after the invisible hit box
+        int lastSegment;  // -1: nothing after the invisible hit box, which is not drawn
     } cases[] = {
         {"switched on 9 updates ago: two segments", 20, 9, true, 1},
         {"always on: faded out from segment 16", 20, 1, false, 15},
@@ -241,7 +244,8 @@ TEST_F(FanTest, DrawsOnlySegmentsThatCanShowAndPutsTheShaderBack)
                 Update(fan, away);
         }
         fan.Draw();
-        const float alpha = c.lastSegment < 0 ? 0.0f : 0.8f - 0.05f * c.lastSegment;
+        // Without a segment the frame's opaque material is the last one bound.
+        const float alpha = c.lastSegment < 0 ? 1.0f : 0.8f - 0.05f * c.lastSegment;
         const float scale = 1 + 0.05f * c.lastSegment;
         const float4x4 world = c.lastSegment < 0
                                    ? fan.FrameWorld()
