@@ -22,6 +22,7 @@ bool FwDirect3D::Init(FwWindow& window, int width, int height, bool debug, std::
     SetFixedStates();
     CreateWhiteTexture();
     CreateVertexBuffers();
+    m_stretch.Create();
     return true;
 }
 
@@ -120,7 +121,7 @@ void FwDirect3D::CompositeWorld()
     if (!m_worldBegun) return;
     m_worldBegun = false;
     PointAt(m_backBuffer, m_depthBuffer);
-    m_context->StretchToTarget(m_worldColour->m_rtv, true);
+    m_stretch.Draw(*m_worldColour);
 }
 
 void FwDirect3D::SetFixedStates()
@@ -176,6 +177,7 @@ void FwDirect3D::Release()
 {
     for (FwBuffer& buffer : m_vertexBuffers) buffer.Release();
     m_largeVertexBuffer.Release();
+    m_stretch.Release();
     m_worldBegun = false;
     m_targetColour.reset();
     m_targetDepth.reset();

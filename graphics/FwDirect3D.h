@@ -11,6 +11,7 @@
 
 #include "graphics/FwBuffer.h"
 #include "graphics/FwGpu.h"
+#include "graphics/FwStretchShader.h"
 #include "graphics/FwTexture.h"
 
 namespace fw {
@@ -99,6 +100,7 @@ private:
     float m_worldScale = 1;
     bool m_worldBegun = false;
     std::shared_ptr<FwTexture> m_worldColour, m_worldDepth;
+    FwStretchShader m_stretch;
     // What drawing goes to now.
     std::shared_ptr<FwTexture> m_targetColour, m_targetDepth;
 };

@@ -567,10 +567,6 @@ public:
                                    uint32_t byteCount) = 0;
     virtual void GenerateMips(const FwGpuSrvRef& view) = 0;
 
-    // Stretches a colour target's picture over the whole bound colour target (a picture drawn
-    // at a lower resolution, scaled up); linear filters it, otherwise the nearest texel.
-    virtual void StretchToTarget(const FwGpuRtvRef& source, bool linear) = 0;
-
     // Read-backs for screenshots and tests (they wait for the GPU).
     virtual bool ReadBuffer(const FwGpuBufferRef& buffer, std::vector<uint8_t>& bytes) = 0;
     // Rgba8Unorm textures only; rows top first.

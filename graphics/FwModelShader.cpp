@@ -56,6 +56,10 @@ bool FwModelShader::Create()
     }
     m_cbObject.Create();
     m_cbMaterial.Create();
+    FwGpuBlendDesc noColour;
+    noColour.writeMask = 0;
+    if (FwGpuDevice* device = GetDirect3D()->m_device.get())
+        m_noColour = device->CreateBlendState(noColour);
     return true;
 }
 
@@ -64,6 +68,7 @@ void FwModelShader::Release()
     m_program.Release();
     for (FwGpuShaderRef& variant : m_pixelVariants) variant.reset();
     m_boundVariant = -1;
+    m_noColour.reset();
     m_cbObject.Release();
     m_cbMaterial.Release();
 }
@@ -88,6 +93,18 @@ void FwModelShader::DrawModel(const FwModel* model, float alpha,
                               const std::vector<float4x4>* overrides)
 {
     if (model) DrawNodes(*model, alpha, overrides);
+}
+
+void FwModelShader::DrawDepth(const FwModel* model)
+{
+    FwGpuContext* context = GetDirect3D()->m_context.get();
+    if (!model || !context || !m_noColour) return;
+    const FwGpuBlendStateRef blend = context->GetBlendState();
+    context->SetBlendState(m_noColour, nullptr, 0xffffffffu);
+    m_depthOnly = true;
+    DrawNodes(*model, 1.0f, nullptr);
+    m_depthOnly = false;
+    context->SetBlendState(blend, nullptr, 0xffffffffu);
 }
 
 void FwModelShader::DrawNodes(const FwModel& model, float alpha,
@@ -168,8 +185,10 @@ void FwModelShader::UseVariant()
     // Unlit programs never read the lighting textures; without fog none computes it.
     const bool lit = m_cbObject.Data().g_LightEnable != 0;
     const bool fog = GetShaderManager()->CameraBlock().Data().g_DistanceFogEnable != 0;
-    const uint32_t bits =
+    // Laying down depth needs only what the alpha test reads.
+    const uint32_t shaded =
         (lit ? (m_materialBits | kLit) : (m_materialBits & kBaseTex)) | (fog ? kFog : 0u);
+    const uint32_t bits = m_depthOnly ? (kDepthOnly | (m_materialBits & kBaseTex)) : shaded;
     if (static_cast<int>(bits) == m_boundVariant) return;
     FwGpuShaderRef& variant = m_pixelVariants[bits];
     if (!variant) {
@@ -180,7 +199,8 @@ void FwModelShader::UseVariant()
                                    "\n#define FW_EMISSIVE_TEX " +
                                    ((bits & kEmissiveTex) ? "1" : "0") + "\n#define FW_MR_TEX " +
                                    ((bits & kMrTex) ? "1" : "0") + "\n#define FW_FOG " +
-                                   ((bits & kFog) ? "1" : "0") + "\n" + shaders::model_ps;
+                                   ((bits & kFog) ? "1" : "0") + "\n#define FW_DEPTH_ONLY " +
+                                   ((bits & kDepthOnly) ? "1" : "0") + "\n" + shaders::model_ps;
         variant = device->CreatePixelShader(source.c_str(), PixelBindings());
         // Without its own program a draw keeps the full one, which gives the same picture.
         if (!variant) return;

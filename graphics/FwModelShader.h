@@ -64,6 +64,10 @@ public:
     void DrawModel(const FwModel* model, const std::vector<float4x4>* overrides = nullptr);
     void DrawModel(const FwModel* model, float alpha,
                    const std::vector<float4x4>* overrides = nullptr);
+    // Lays down the model's depth without shading or writing colour, so that drawing it
+    // next shades only the pixels that show: where its own parts hide each other, the
+    // picture is the same for a fraction of the work.
+    void DrawDepth(const FwModel* model);
 
     void SetUVOffset(float2 offset) { m_cbObject.Edit().g_UVOffset = offset; }
     void SetLightEnable(int32_t enable) { m_cbObject.Edit().g_LightEnable = enable; }
@@ -74,11 +78,18 @@ public:
     // The world matrix of the object about to be drawn.
     float4x4 m_worldMatrix;
 
-    // Pixel programs built so far, of the 32 that what a draw needs can ask for.
+    // Pixel programs built so far, of the 64 that what a draw needs can ask for.
     int PixelVariantCount() const;
 
 private:
-    enum VariantBit : uint32_t { kLit = 1, kBaseTex = 2, kEmissiveTex = 4, kMrTex = 8, kFog = 16 };
+    enum VariantBit : uint32_t {
+        kLit = 1,
+        kBaseTex = 2,
+        kEmissiveTex = 4,
+        kMrTex = 8,
+        kFog = 16,
+        kDepthOnly = 32
+    };
     void DrawNodes(const FwModel& model, float alpha, const std::vector<float4x4>* overrides);
     void BindMaterial(const FwModel& model, int32_t index, float alpha);
     void BindMaterial(const FwMaterial& material, float alpha);
@@ -89,7 +100,9 @@ private:
     void UseVariant();
 
     FwShaderProgram m_program;
-    std::array<FwGpuShaderRef, 32> m_pixelVariants;
+    std::array<FwGpuShaderRef, 64> m_pixelVariants;
+    FwGpuBlendStateRef m_noColour;
+    bool m_depthOnly = false;
     uint32_t m_materialBits = kBaseTex | kEmissiveTex | kMrTex;
     int m_boundVariant = -1;  // -1: the program bound by SetToDevice
     FwConstantBlock<CbObject> m_cbObject;

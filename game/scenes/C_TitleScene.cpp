@@ -84,10 +84,15 @@ void C_TitleScene::Draw()
 {
     FwShaderManager* shaders = GetShaderManager();
     FwModelShader& model = shaders->m_modelShader;
+    // Front to back: the fan, then the set, whose backdrop comes last in it, so that what
+    // lies behind is not shaded. The set keeps the texture offset it was always drawn with.
+    const float2 uvOffset = model.ObjectBlock().Data().g_UVOffset;
+    fan->Draw();
     model.SetToDevice();
+    model.SetUVOffset(uvOffset);
     model.m_worldMatrix = float4x4::Identity();
     model.DrawModel(titleMap.get());
-    fan->Draw();
+
     GetDirect3D()->CompositeWorld();
 
     FwSpriteShader& sprite = shaders->m_spriteShader;

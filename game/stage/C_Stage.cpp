@@ -8,6 +8,7 @@
 #include "game/stage/C_Ripple.h"
 #include "game/stage/C_Switch.h"
 #include "game/stage/C_WindSwitch.h"
+#include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
 #include "sound/FwSoundEffect.h"
 #include "sound/FwSoundInstance.h"
@@ -20,6 +21,8 @@ constexpr float kTapeAlpha = 0.7f;
 constexpr float3 kGoalLightColour{3.0f, 3.0f, 1.0f};
 constexpr float kGoalLightRadius = 13.0f;
 constexpr float kGoalLightHeight = 10.0f;
+// The map's depth goes down first only in a world drawn at least this large.
+constexpr float kDepthFirstScale = 0.85f;
 
 }  // namespace
 
@@ -104,6 +107,9 @@ void C_Stage::DrawMap()
     FwModelShader& shader = GetShaderManager()->m_modelShader;
     shader.SetToDevice();
     shader.m_worldMatrix = float4x4::Identity();
+    // Depth first: where the map hides its own parts, only the part in front is shaded. It
+    // pays where pixels cost more than triangles, so not in a world drawn much smaller.
+    if (GetDirect3D()->WorldScale() >= kDepthFirstScale) shader.DrawDepth(mapModel);
     shader.DrawModel(mapModel);
 }
 

@@ -367,23 +367,6 @@ void FwGlContext::ClearRenderTargetView(const FwGpuRtvRef& rtv, const float rgba
     ApplyRaster();
 }
 
-void FwGlContext::StretchToTarget(const FwGpuRtvRef& source, bool linear)
-{
-    if (!source || !m_rtv) return;
-    const FwGpuTextureDesc& from = source->Texture()->Desc();
-    const FwGpuTextureDesc& to = m_rtv->Texture()->Desc();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scratchFbo);
-    AttachTargets(GL_READ_FRAMEBUFFER, source.get(), nullptr);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, static_cast<GLint>(from.width), static_cast<GLint>(from.height), 0, 0,
-                      static_cast<GLint>(to.width), static_cast<GLint>(to.height),
-                      GL_COLOR_BUFFER_BIT, linear ? GL_LINEAR : GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-    ApplyBlend();
-    ApplyRaster();
-}
-
 void FwGlContext::ClearDepthStencilView(const FwGpuDsvRef& dsv, uint32_t clearFlags, float depth,
                                         uint8_t stencil)
 {

@@ -57,7 +57,6 @@ public:
                            uint32_t byteCount) override;
     void GenerateMips(const FwGpuSrvRef& view) override;
 
-    void StretchToTarget(const FwGpuRtvRef& source, bool linear) override;
     bool ReadBuffer(const FwGpuBufferRef& buffer, std::vector<uint8_t>& bytes) override;
     bool ReadTexture(const FwGpuTextureRef& texture, std::vector<uint8_t>& rgba) override;
 

@@ -49,7 +49,6 @@ public:
     bool ReadBuffer(const FwGpuBufferRef& buffer, std::vector<uint8_t>& bytes) override;
     // Zeros of the texture's size: nothing was ever drawn into it.
     bool ReadTexture(const FwGpuTextureRef& texture, std::vector<uint8_t>& rgba) override;
-    void StretchToTarget(const FwGpuRtvRef&, bool) override {}
 
     void Draw(uint32_t vertexCount, uint32_t startVertex) override;
     void DrawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex) override;

@@ -3,7 +3,8 @@
 // lights with a linear fall-off; then optional exponential fog.
 // Each program is built for what its draws need: FW_LIT (0 unlit, 1 lit, 2 as the object's
 // light switch says), FW_BASE_TEX, FW_EMISSIVE_TEX and FW_MR_TEX for textures that are not
-// the 1x1 white one, and FW_FOG for a camera with its fog on. The software renderer pays for every instruction in every pixel, even
+// the 1x1 white one, FW_FOG for a camera with its fog on, and FW_DEPTH_ONLY for a pass that
+// only lays down depth (the alpha test still drops what it would drop). The software renderer pays for every instruction in every pixel, even
 // in branches no pixel takes. The object's and the material's values arrive as flat inputs,
 // so writing them between draws leaves the pixel stage's state alone.
 #ifndef FW_LIT
@@ -20,6 +21,9 @@
 #endif
 #ifndef FW_FOG
 #define FW_FOG 1
+#endif
+#ifndef FW_DEPTH_ONLY
+#define FW_DEPTH_ONLY 0
 #endif
 struct PointLight {
     vec3 color;
@@ -104,6 +108,10 @@ void main()
 #endif
     float am = v_baseColor.a;
     if (v_roughnessThreshold.y >= albedo.a) discard;
+#if FW_DEPTH_ONLY
+    SV_Target = vec4(0.0);
+    return;
+#endif
     vec3 toCam = g_CamPos - v_worldPos;
     float dist = length(toCam);
 #if FW_LIT == 0
