@@ -1,6 +1,8 @@
 #include "app/FwRunOptions.h"
 
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -19,10 +21,12 @@ bool ParseScale(const std::string& text, float& out)
         out = FwRunOptions::kRenderScaleAuto;
         return true;
     }
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && !text.empty() &&
-           out >= FwRunOptions::kRenderScaleMin && out <= 1.0f;
+    // Not from_chars: the browser build's library has none for floats.
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.'))
+        return false;
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return end == text.c_str() + text.size() && out >= FwRunOptions::kRenderScaleMin && out <= 1.0f;
 }
 
 }  // namespace

@@ -49,6 +49,31 @@ TEST(RunOptions, AutomationOptions)
     EXPECT_EQ(options.screenshots[1].path, "b:c.png");
 }
 
+// Unless told, a paced run follows the machine; a run whose pictures are measured or kept
+// draws them whole.
+TEST(RunOptions, RenderScaleByTheRun)
+{
+    struct Case {
+        std::vector<std::string> args;
+        float scale;
+    } cases[] = {
+        {{}, FwRunOptions::kRenderScaleAuto},
+        {{"--headless"}, FwRunOptions::kRenderScaleAuto},
+        {{"--no-pacing"}, 1.0f},
+        {{"--screenshot", "5:a.png"}, 1.0f},
+        {{"--render-scale", "0.5"}, 0.5f},
+        {{"--render-scale", "0.25", "--no-pacing"}, 0.25f},
+        {{"--render-scale", "auto", "--screenshot", "5:a.png"}, FwRunOptions::kRenderScaleAuto},
+        {{"--render-scale", "1"}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        FwRunOptions options;
+        std::string error;
+        ASSERT_TRUE(Parse(c.args, options, error)) << error;
+        EXPECT_EQ(RenderScaleOf(options), c.scale) << testing::PrintToString(c.args);
+    }
+}
+
 TEST(RunOptions, BadOptionsAreRefused)
 {
     struct Case {
@@ -67,6 +92,15 @@ TEST(RunOptions, BadOptionsAreRefused)
         {{"--draw-every", "0"}, "--draw-every needs a whole number from 1, not '0'"},
         {{"--autoplay", "--input", "a"}, "--input and --autoplay cannot be used together"},
         {{"--renderer", "vulkan"}, "--renderer needs gl or null, not 'vulkan'"},
+        {{"--render-scale", "0.2"},
+         "--render-scale needs auto or a number from 0.25 to 1, not '0.2'"},
+        {{"--render-scale", "2"}, "--render-scale needs auto or a number from 0.25 to 1, not '2'"},
+        {{"--render-scale", " 0.5"},
+         "--render-scale needs auto or a number from 0.25 to 1, not ' 0.5'"},
+        {{"--render-scale", "nan"},
+         "--render-scale needs auto or a number from 0.25 to 1, not 'nan'"},
+        {{"--render-scale", "half"},
+         "--render-scale needs auto or a number from 0.25 to 1, not 'half'"},
     };
     for (const Case& c : cases) {
         FwRunOptions options;

@@ -110,6 +110,27 @@ def scene_changes(trace):
     return changes
 
 
+def report_real_time(work):
+    """Stage 1 played in real time, the scale following the browser's speed: how many pictures
+    a second it drew and whether it kept the game's speed (reported, not judged: the machine
+    is shared)."""
+    page = os.path.join(work, "paced")
+    query = "script=/%s&frames=%d&trace=1&stats=1" % (SCRIPT, FRAMES)
+    subprocess.run([sys.executable, os.path.join(ROOT, "tests", "web", "run_page.py"),
+                    "--out", page, "--query", query], check=True)
+    trace = [json.loads(line) for line in open(os.path.join(page, "trace.txt"))]
+    rows = [row.split(",") for row in open(os.path.join(page, "stats.csv")) if row[0].isdigit()]
+    rows = [r for r in rows if trace[int(r[0])]["scene"] == "game"]
+    if not rows:
+        return
+    wall = sum(float(r[4]) for r in rows)
+    drawn = [r for r in rows if r[10] == "1"]
+    scales = sorted(float(r[11]) for r in drawn)
+    print("web: stage 1 in real time: %.1f pictures a second, %.1f %% longer than 16 ms a frame, "
+          "median scale %.2f" % (len(drawn) * 1000 / wall, (wall / (len(rows) * 16) - 1) * 100,
+                                 scales[len(scales) // 2] if scales else 0))
+
+
 def main():
     work = tempfile.mkdtemp(prefix="breeze-web-test-")
     native = os.path.join(work, "native")
@@ -167,6 +188,7 @@ def main():
         in_stage.sort()
         print("web: stage 1 in the browser: median frame %.1f ms, 95th percentile %.1f ms" %
               (in_stage[len(in_stage) // 2], in_stage[int(len(in_stage) * 0.95)]))
+    report_real_time(work)
     print("web: results kept in %s" % work)
     for failure in failures:
         print("web: FAIL: " + failure)
