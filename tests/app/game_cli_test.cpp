@@ -253,6 +253,22 @@ TEST(GameBinary, ReplaysTraceTheSamePacedUnpacedAndInAWindow)
     EXPECT_EQ(ReadFile(dir + "window.jsonl"), unpaced);
 }
 
+// A frame played but not drawn still turns the ear with the camera: what is heard does not
+// depend on how many of the frames were drawn (a slow machine catching up draws few).
+TEST(GameBinary, FramesPlayedButNotDrawnSoundTheSame)
+{
+    const std::string dir = testing::TempDir();
+    const std::string run = "--headless --no-pacing --renderer null --frames 400 --data " +
+                            fw::test::GameDataRoot() + "/Data --input " +
+                            std::string(BREEZE_SOURCE_DIR) + "/tests/replays/stage1.txt --audio " +
+                            dir;
+    ASSERT_EQ(RunGame(run + "every.wav").status, 0);
+    ASSERT_EQ(RunGame(run + "fifth.wav --draw-every 5").status, 0);
+    const std::string every = ReadFile(dir + "every.wav");
+    EXPECT_GT(every.size(), 100000u);
+    EXPECT_TRUE(every == ReadFile(dir + "fifth.wav"));
+}
+
 // At full scale the pictures are the designed ones to the pixel: the whole game's script, a
 // picture at each kind of moment, each pixel's bytes hashed. A change on purpose to what the
 // game shows must come with new hashes (the message gives them). Only these frames are drawn,
