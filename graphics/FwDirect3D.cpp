@@ -91,6 +91,20 @@ void FwDirect3D::PointAt(const std::shared_ptr<FwTexture>& colour,
 
 void FwDirect3D::SetWorldScale(float scale) { m_worldScale = std::clamp(scale, 0.1f, 1.0f); }
 
+bool FwDirect3D::TakeWindowBuffer()
+{
+    const FwGpuTextureRef window = m_swapChain ? m_swapChain->GetWindowBuffer() : nullptr;
+    if (!window) return false;
+    if (!m_windowBuffer || m_windowBuffer->m_rtv->Texture() != window) {
+        m_windowBuffer = std::make_shared<FwTexture>();
+        if (!m_windowBuffer->CreateFromTexture(window) || !m_windowBuffer->m_rtv) {
+            m_windowBuffer.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool FwDirect3D::CreateWorldTargets(uint32_t width, uint32_t height)
 {
     if (m_worldColour && m_worldColour->Width() == width && m_worldColour->Height() == height)
@@ -106,7 +120,10 @@ bool FwDirect3D::CreateWorldTargets(uint32_t width, uint32_t height)
 void FwDirect3D::BeginWorld()
 {
     m_worldBegun = false;
-    if (!m_context || !m_backBuffer || m_worldScale >= 1.0f) return;
+    m_pictureInWindow = false;
+    if (!m_context || !m_backBuffer) return;
+    if (m_targetColour != m_backBuffer) PointAt(m_backBuffer, m_depthBuffer);
+    if (m_worldScale >= 1.0f) return;
     const auto side = [&](int full) {
         return static_cast<uint32_t>(std::max(1L, std::lround(full * m_worldScale)));
     };
@@ -120,7 +137,8 @@ void FwDirect3D::CompositeWorld()
 {
     if (!m_worldBegun) return;
     m_worldBegun = false;
-    PointAt(m_backBuffer, m_depthBuffer);
+    m_pictureInWindow = TakeWindowBuffer();
+    PointAt(m_pictureInWindow ? m_windowBuffer : m_backBuffer, m_depthBuffer);
     m_stretch.Draw(*m_worldColour);
 }
 
@@ -183,6 +201,8 @@ void FwDirect3D::Release()
     m_targetDepth.reset();
     m_worldColour.reset();
     m_worldDepth.reset();
+    m_windowBuffer.reset();
+    m_pictureInWindow = false;
     m_backBuffer.reset();
     m_depthBuffer.reset();
     m_whiteTexture.reset();
@@ -194,7 +214,7 @@ void FwDirect3D::Release()
 
 void FwDirect3D::Present()
 {
-    if (m_swapChain) m_swapChain->Present(0, 0);
+    if (m_swapChain) m_swapChain->Present(0, m_pictureInWindow ? kGpuPresentWindowBuffer : 0);
 }
 
 void FwDirect3D::ClearRenderTarget(const float rgba[4])
@@ -211,10 +231,11 @@ void FwDirect3D::ClearDepthStencil(float depth, uint8_t stencil)
 
 bool FwDirect3D::ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height)
 {
-    if (!m_context || !m_backBuffer || !m_backBuffer->m_rtv) return false;
-    if (!m_context->ReadTexture(m_backBuffer->m_rtv->Texture(), rgba)) return false;
-    width = static_cast<int>(m_backBuffer->Width());
-    height = static_cast<int>(m_backBuffer->Height());
+    const std::shared_ptr<FwTexture>& picture = m_pictureInWindow ? m_windowBuffer : m_backBuffer;
+    if (!m_context || !picture || !picture->m_rtv) return false;
+    if (!m_context->ReadTexture(picture->m_rtv->Texture(), rgba)) return false;
+    width = static_cast<int>(picture->Width());
+    height = static_cast<int>(picture->Height());
     return true;
 }
 

@@ -52,8 +52,10 @@ public:
     float WorldScale() const { return m_worldScale; }
     // Points drawing and the viewport at the world's targets.
     void BeginWorld();
-    // Once the world is drawn: stretches it over the back buffer and points drawing back
-    // there. Nothing when the world went straight into the back buffer or is already done.
+    // Once the world is drawn: stretches it over the picture and points drawing there for
+    // the 2D layer. The picture is the back buffer, or the window's own where the backend
+    // offers it (FwGpuSwapChain::GetWindowBuffer), sparing Present a full-size copy. Nothing
+    // when the world went straight into the back buffer or is already done.
     void CompositeWorld();
     // Between BeginWorld and CompositeWorld with the world in targets of its own.
     bool WorldOffscreen() const { return m_worldBegun; }
@@ -86,6 +88,8 @@ public:
 
 private:
     bool CreateWorldTargets(uint32_t width, uint32_t height);
+    // The window's own picture, when the swap chain offers it this frame.
+    bool TakeWindowBuffer();
     void PointAt(const std::shared_ptr<FwTexture>& colour, const std::shared_ptr<FwTexture>& depth);
 
     const char* CreateDeviceAndTargets(FwWindow& window, int width, int height, bool debug,
@@ -100,6 +104,9 @@ private:
     float m_worldScale = 1;
     bool m_worldBegun = false;
     std::shared_ptr<FwTexture> m_worldColour, m_worldDepth;
+    // The window's own picture, and whether this frame's went straight there.
+    std::shared_ptr<FwTexture> m_windowBuffer;
+    bool m_pictureInWindow = false;
     FwStretchShader m_stretch;
     // What drawing goes to now.
     std::shared_ptr<FwTexture> m_targetColour, m_targetDepth;

@@ -598,6 +598,9 @@ struct FwGpuSwapChainDesc {
 // The back buffer's description; false for a format or usage no backend makes.
 bool FwGpuBackBufferDesc(const FwGpuSwapChainDesc& desc, FwGpuTextureDesc& out);
 
+// Present's flag for a picture drawn straight into the window buffer: shown as it is.
+constexpr uint32_t kGpuPresentWindowBuffer = 1;
+
 // The back buffer is a texture of the swap chain's size whatever the window's size;
 // Present shows it stretched over the window's drawable area.
 class FwGpuSwapChain {
@@ -605,7 +608,12 @@ public:
     virtual ~FwGpuSwapChain() = default;
     // Buffer 0 is the back buffer; other indices give null.
     virtual FwGpuTextureRef GetBuffer(uint32_t index) = 0;
-    // The window's swap interval (0) applies; both arguments are kept for the callers' sake.
+    // Where a backend offers it, the window's own picture while the window shows exactly
+    // the back buffer's size, else null: a colour target to draw a whole picture into (no
+    // depth, never sampled) and read back like the back buffer, sparing Present its copy
+    // (kGpuPresentWindowBuffer).
+    virtual FwGpuTextureRef GetWindowBuffer() { return nullptr; }
+    // The window's swap interval (0) applies; flags: 0 or kGpuPresentWindowBuffer.
     virtual void Present(uint32_t syncInterval, uint32_t flags) = 0;
 };
 

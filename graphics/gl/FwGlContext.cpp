@@ -25,6 +25,12 @@ const FwGlTexture* GlTexture(const FwGpuView* view)
 
 GLint Level(const FwGpuView* view) { return static_cast<GLint>(view->Desc().mostDetailedMip); }
 
+bool IsWindow(const FwGpuView* view)
+{
+    const FwGlTexture* t = GlTexture(view);
+    return t && t->IsWindow();
+}
+
 GLboolean Bit(uint8_t mask, uint8_t bit) { return (mask & bit) ? GL_TRUE : GL_FALSE; }
 
 }  // namespace
@@ -82,6 +88,12 @@ void FwGlContext::SetRenderTargets(const FwGpuRtvRef& rtv, const FwGpuDsvRef& ds
 {
     m_rtv = rtv;
     m_dsv = dsv;
+    // The window's own framebuffer comes with its own buffers: nothing to attach.
+    if (IsWindow(rtv.get())) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ApplyViewport();
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     AttachTargets(GL_DRAW_FRAMEBUFFER, rtv.get(), dsv.get());
     glReadBuffer(rtv ? GL_COLOR_ATTACHMENT0 : GL_NONE);
@@ -93,6 +105,8 @@ void FwGlContext::GetRenderTargets(FwGpuRtvRef& rtv, FwGpuDsvRef& dsv) const
     rtv = m_rtv;
     dsv = m_dsv;
 }
+
+GLuint FwGlContext::CurrentFbo() const { return IsWindow(m_rtv.get()) ? 0 : m_fbo; }
 
 int FwGlContext::TargetHeight() const
 {
@@ -355,14 +369,16 @@ void FwGlContext::BindTextures(const FwGlProgram& program)
 void FwGlContext::ClearRenderTargetView(const FwGpuRtvRef& rtv, const float rgba[4])
 {
     if (!rtv || !rgba) return;
-    if (rtv != m_rtv) {
+    if (IsWindow(rtv.get())) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    } else if (rtv != m_rtv) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_scratchFbo);
         AttachTargets(GL_DRAW_FRAMEBUFFER, rtv.get(), nullptr);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
     glClearBufferfv(GL_COLOR, 0, rgba);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentFbo());
     ApplyBlend();
     ApplyRaster();
 }
@@ -371,7 +387,7 @@ void FwGlContext::ClearDepthStencilView(const FwGpuDsvRef& dsv, uint32_t clearFl
                                         uint8_t stencil)
 {
     if (!dsv) return;
-    if (dsv != m_dsv) {
+    if (dsv != m_dsv || IsWindow(m_rtv.get())) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_scratchFbo);
         AttachTargets(GL_DRAW_FRAMEBUFFER, nullptr, dsv.get());
     }
@@ -389,7 +405,7 @@ void FwGlContext::ClearDepthStencilView(const FwGpuDsvRef& dsv, uint32_t clearFl
         glClearBufferfv(GL_DEPTH, 0, &depth);
     else if (clearStencil)
         glClearBufferiv(GL_STENCIL, 0, &s);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, CurrentFbo());
     ApplyDepth();
     ApplyRaster();
 }
@@ -444,14 +460,21 @@ bool FwGlContext::ReadTexture(const FwGpuTextureRef& texture, std::vector<uint8_
     const auto* t = static_cast<const FwGlTexture*>(texture.get());
     if (!t || t->Desc().format != FwGpuFormat::Rgba8Unorm) return false;
     const int w = static_cast<int>(t->Desc().width), h = static_cast<int>(t->Desc().height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scratchFbo);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->Name(), 0);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    if (t->IsWindow()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scratchFbo);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->Name(),
+                               0);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0,
+                               0);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+    }
     std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, CurrentFbo());
     // GL hands rows over bottom first.
     const size_t row = static_cast<size_t>(w) * 4;
     rgba.resize(bottomUp.size());

@@ -68,6 +68,8 @@ public:
 
 private:
     void AttachTargets(GLenum target, const FwGpuView* colour, const FwGpuView* depth);
+    // The framebuffer the bound targets live in: ours, or the window's own (0).
+    GLuint CurrentFbo() const;
     int TargetHeight() const;
     void ApplyBlend();
     void ApplyDepth();

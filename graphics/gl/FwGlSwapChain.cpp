@@ -22,6 +22,19 @@ bool FwGlSwapChain::Init(FwGpuDevice& device, const FwGpuSwapChainDesc& desc)
     if (!FwGpuBackBufferDesc(desc, t)) return false;
     m_backBuffer = device.CreateTexture2D(t, nullptr);
     if (!m_backBuffer) return false;
+#if FW_GL_ES
+    // In a browser the copy into the page's canvas costs as much as drawing a small world, so
+    // a picture whose world is drawn smaller goes straight there. Window framebuffers count
+    // rows from the top, so a sprite placed on a half pixel lands a row away from where the
+    // back buffer has it: the desktop, where the copy is cheap, keeps to the back buffer.
+    t.bindFlags = kGpuBindRenderTarget;
+    FwGlTextureFormat format;
+    if (FwGlTextureFormatOf(t.format, t.bindFlags, format)) {
+        auto window = std::make_shared<FwGlTexture>(t, format, m_shared);
+        window->MakeWindow();
+        m_windowBuffer = window;
+    }
+#endif
     glGenFramebuffers(1, &m_readFbo);
     return true;
 }
@@ -31,9 +44,20 @@ FwGpuTextureRef FwGlSwapChain::GetBuffer(uint32_t index)
     return index == 0 ? m_backBuffer : nullptr;
 }
 
-void FwGlSwapChain::Present(uint32_t, uint32_t)
+FwGpuTextureRef FwGlSwapChain::GetWindowBuffer()
 {
-    Blit();
+    if (!m_windowBuffer) return nullptr;
+    int width = 0, height = 0;
+    m_window.DrawableSize(width, height);
+    const FwGpuTextureDesc& desc = m_windowBuffer->Desc();
+    const bool same =
+        width == static_cast<int>(desc.width) && height == static_cast<int>(desc.height);
+    return same ? m_windowBuffer : nullptr;
+}
+
+void FwGlSwapChain::Present(uint32_t, uint32_t flags)
+{
+    if (!(flags & kGpuPresentWindowBuffer)) Blit();
     m_window.SwapBuffers();
 }
 

@@ -17,6 +17,7 @@ public:
 
     bool Init(FwGpuDevice& device, const FwGpuSwapChainDesc& desc);
     FwGpuTextureRef GetBuffer(uint32_t index) override;
+    FwGpuTextureRef GetWindowBuffer() override;
     void Present(uint32_t syncInterval, uint32_t flags) override;
 
 private:
@@ -25,6 +26,7 @@ private:
     FwWindow& m_window;
     std::shared_ptr<FwGlShared> m_shared;
     FwGpuTextureRef m_backBuffer;
+    FwGpuTextureRef m_windowBuffer;
     GLuint m_readFbo = 0;
 };
 

@@ -19,6 +19,9 @@ public:
     FwGlTexture& operator=(const FwGlTexture&) = delete;
 
     bool Init(const FwGpuSubresourceData* initialData);
+    // Stands for the window's default framebuffer: no GL texture of its own.
+    void MakeWindow() { m_window = true; }
+    bool IsWindow() const { return m_window; }
     GLuint Name() const { return m_name; }
     const FwGlTextureFormat& GlFormat() const { return m_glFormat; }
     bool IsDepth() const { return m_glFormat.attachment != GL_COLOR_ATTACHMENT0; }
@@ -29,6 +32,7 @@ private:
     std::shared_ptr<FwGlShared> m_shared;
     FwGlTextureFormat m_glFormat;
     GLuint m_name = 0;
+    bool m_window = false;
 };
 
 }  // namespace fw
