@@ -52,6 +52,31 @@ std::string FwPicturesFolder(const char* (*getenv)(const char*))
     return ".";
 }
 
+namespace {
+
+std::string GameFolder(const char* (*getenv)(const char*), const char* variable,
+                       const char* underHome)
+{
+    const char* base = getenv(variable);
+    // The XDG rules ignore a relative path.
+    if (base && base[0] == '/') return std::string(base) + "/breeze-rig";
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/" + underHome + "/breeze-rig";
+    return {};
+}
+
+}  // namespace
+
+std::string FwConfigFolder(const char* (*getenv)(const char*))
+{
+    return GameFolder(getenv, "XDG_CONFIG_HOME", ".config");
+}
+
+std::string FwDataFolder(const char* (*getenv)(const char*))
+{
+    return GameFolder(getenv, "XDG_DATA_HOME", ".local/share");
+}
+
 std::string FwScreenshotName(long long secondsSinceEpoch)
 {
     const std::time_t t = static_cast<std::time_t>(secondsSinceEpoch);

@@ -70,3 +70,29 @@ TEST(UserFolders, PicturesFolderFollowsTheFreedesktopOrder)
     EXPECT_EQ(name.rfind("breeze-rig-20", 0), 0u) << name;
     EXPECT_EQ(name.size(), std::string("breeze-rig-2027-01-15_08-00-00.png").size()) << name;
 }
+
+// The player's settings and progress: the XDG base folders when they are absolute paths,
+// else the usual places under home, else nowhere.
+TEST(UserFolders, SettingsAndProgressFollowTheXdgBaseFolders)
+{
+    struct Case {
+        std::map<std::string, std::string> env;
+        const char* config;
+        const char* data;
+    } cases[] = {
+        {{{"HOME", "/home/p"}}, "/home/p/.config/breeze-rig", "/home/p/.local/share/breeze-rig"},
+        {{{"HOME", "/home/p"}, {"XDG_CONFIG_HOME", "/c"}, {"XDG_DATA_HOME", "/d"}},
+         "/c/breeze-rig",
+         "/d/breeze-rig"},
+        {{{"HOME", "/home/p"}, {"XDG_CONFIG_HOME", "rel"}, {"XDG_DATA_HOME", ""}},
+         "/home/p/.config/breeze-rig",
+         "/home/p/.local/share/breeze-rig"},
+        {{}, "", ""},
+    };
+    for (const Case& c : cases) {
+        g_env = c.env;
+        EXPECT_EQ(FwConfigFolder(TestEnv), c.config);
+        EXPECT_EQ(FwDataFolder(TestEnv), c.data);
+    }
+    g_env.clear();
+}
