@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/FwFramePacer.h"
+#include "app/FwSettings.h"
 #include "assets/FwGameSystem.h"
 #include "game/scenes/C_GameScene.h"
 #include "game/scenes/C_TitleScene.h"
@@ -24,13 +25,16 @@ namespace fw {
 
 bool C_Application::Init(int width, int height)
 {
+    FwPlayerSettings& player = GetPlayerSettings();
+    player.Open(FwSettingsPathOf(
+        m_options, [](const char* name) -> const char* { return std::getenv(name); }));
     FwWindow::SetHeadless(m_options.headless);
     if (!m_window.Create(width, height, "BREEZE RIG", "Window")) {
         FwShowMessageBox("エラー", "ウィンドウ作成に失敗");
         return false;
     }
     std::string errorText;
-    if (m_options.fullscreen) m_window.SetFullscreen(true);
+    if (m_options.fullscreen || player.Get().fullscreen) m_window.SetFullscreen(true);
     if (!GetDirect3D()->Init(m_window, width, height, false, errorText, m_options.renderer)) {
         FwShowMessageBox("Direct3D初期化失敗", errorText);
         return false;
@@ -86,7 +90,7 @@ bool C_Application::Start()
                      m_options.statsPath.c_str());
         return false;
     }
-    m_renderScale = FwRenderScale(RenderScaleOf(m_options));
+    m_renderScale = FwRenderScale(ChosenRenderScale());
     m_pacer = std::make_unique<FwFramePacer>(*m_clock, m_targetFps);
     m_pacer->StartMeasuring();
     C_Scene* first = m_options.firstLevel > 0
@@ -106,6 +110,7 @@ bool C_Application::Step(bool draw)
     const uint64_t frame = m_frame;
     if (m_options.frames >= 0 && frame >= static_cast<uint64_t>(m_options.frames)) return false;
     if (!m_window.ProcessMessages()) return false;
+    RememberFullscreen();
     if (GetInput().SourceFinished()) return false;
     if (!m_window.IsOpen()) return false;
     GetSoundManager()->Update();
@@ -126,6 +131,25 @@ bool C_Application::Step(bool draw)
     m_presentEnd = FwFrameStats::Clock::now();
     CountPicture(start, draw);
     return true;
+}
+
+float C_Application::ChosenRenderScale() const
+{
+    // The player's choice counts where the run leaves the scale to the machine.
+    const float scale = RenderScaleOf(m_options);
+    const float chosen = GetPlayerSettings().Get().renderScale;
+    const bool left = m_options.renderScale == FwRunOptions::kRenderScaleDefault &&
+                      scale == FwRunOptions::kRenderScaleAuto;
+    return left && chosen > 0 ? chosen : scale;
+}
+
+void C_Application::RememberFullscreen()
+{
+    FwPlayerSettings& player = GetPlayerSettings();
+    if (m_window.Fullscreen() == player.Get().fullscreen) return;
+    FwSettings settings = player.Get();
+    settings.fullscreen = m_window.Fullscreen();
+    player.Change(settings);
 }
 
 void C_Application::CountPicture(FwFrameStats::Clock::time_point start, bool drawn)

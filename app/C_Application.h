@@ -35,6 +35,10 @@ private:
     bool Start();
     // One frame: false once the run is over. Undrawn frames are played and traced only.
     bool Step(bool draw);
+    // The world's scale: the run's option, else the player's setting, else auto.
+    float ChosenRenderScale() const;
+    // F11 or Alt+Enter: the next start is fullscreen again, or not.
+    void RememberFullscreen();
     // Tells the render scale what the picture just shown cost.
     void CountPicture(FwFrameStats::Clock::time_point start, bool drawn);
     // After a frame: the frame rate and the statistics.

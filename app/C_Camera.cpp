@@ -1,5 +1,6 @@
 #include "app/C_Camera.h"
 
+#include "app/FwSettings.h"
 #include "game/player/RayCast.h"
 #include "graphics/FwShaderManager.h"
 #include "platform/FwInput.h"
@@ -23,8 +24,11 @@ void C_Camera::MouseLook()
     const FwInput& input = GetInput();
     // Motion made while the target is pinned is dropped, not saved for later.
     if (input.HasFocus() && m_followTarget) {
-        m_yaw += static_cast<float>(input.MouseDx()) * kSensitivity;
-        m_pitch += static_cast<float>(input.MouseDy()) * kSensitivity;
+        // The player's sensitivity and inverted look; by default the designed 0.25 degrees.
+        const FwSettings& settings = GetPlayerSettings().Get();
+        const float dy = static_cast<float>(input.MouseDy()) * (settings.invertLook ? -1.0f : 1.0f);
+        m_yaw += static_cast<float>(input.MouseDx()) * kSensitivity * settings.mouseSensitivity;
+        m_pitch += dy * kSensitivity * settings.mouseSensitivity;
         if (m_pitch < kPitchMin)
             m_pitch = kPitchMin;
         else if (m_pitch > kPitchMax)

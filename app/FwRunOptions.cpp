@@ -64,6 +64,8 @@ const char* RunOptionsHelp()
            "  --autoplay-loop          play by the routes game after game\n"
            "  --random-input SEED      random but repeatable keys and mouse\n"
            "  --renderer gl|null       null: the whole game without drawing\n"
+           "  --profile DIR            keep the player's settings in DIR (any run; scripted\n"
+           "                           and test runs otherwise use none)\n"
            "  --render-scale auto|S    draw the 3D scene at S (0.25 to 1) of the picture's\n"
            "                           resolution; auto follows the machine's speed (the\n"
            "                           default, but 1 with --no-pacing or --screenshot)\n"
@@ -137,6 +139,8 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
             if (!value(options.audioPath)) return false;
         } else if (arg == "--stats") {
             if (!value(options.statsPath)) return false;
+        } else if (arg == "--profile") {
+            if (!value(options.profileFolder)) return false;
         } else if (arg == "--renderer") {
             if (!value(v)) return false;
             if (v == "gl") {

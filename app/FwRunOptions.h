@@ -27,6 +27,7 @@ struct FwRunOptions {
     std::string tracePath;      // one JSON line per frame
     std::string audioPath;      // write what is heard to this WAV (stereo, 16-bit, 44.1 kHz)
     std::string statsPath;      // one CSV row of frame cost per frame
+    std::string profileFolder;  // the player's settings from here, whatever the run
     bool autoplay = false;      // play each stage by its Route.txt
     bool autoplayLoop = false;  // and start again from the title, for runs longer than a game
     int64_t randomSeed = -1;    // 0 and up: random but repeatable keys and mouse from this seed

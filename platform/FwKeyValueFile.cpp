@@ -59,6 +59,7 @@ bool FwParseKeyValue(const std::string& line, std::string& key, std::string& val
 void FwKeyValueFile::Load(const std::string& path, std::vector<std::string>& problems)
 {
     m_entries.clear();
+    m_lines.clear();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
     if (std::filesystem::is_directory(path, ec)) {
@@ -83,7 +84,16 @@ void FwKeyValueFile::Load(const std::string& path, std::vector<std::string>& pro
             problems.push_back(path + ":" + std::to_string(number) + ": " + key +
                                " again; the last one counts");
         Set(key, value);
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i].first == key) m_lines[i] = number;
     }
+}
+
+int FwKeyValueFile::LineOf(const std::string& key) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].first == key) return m_lines[i];
+    return 0;
 }
 
 const std::string* FwKeyValueFile::Get(const std::string& key) const
@@ -101,6 +111,7 @@ void FwKeyValueFile::Set(const std::string& key, const std::string& value)
             return;
         }
     m_entries.emplace_back(key, value);
+    m_lines.push_back(0);
 }
 
 bool FwKeyValueFile::Save(const std::string& path, const std::string& header) const

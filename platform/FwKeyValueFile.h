@@ -21,6 +21,8 @@ public:
     // Replaces the value in the key's place, or adds the key at the end.
     void Set(const std::string& key, const std::string& value);
     const std::vector<std::pair<std::string, std::string>>& Entries() const { return m_entries; }
+    // The line the key was read from, 0 for one set since.
+    int LineOf(const std::string& key) const;
 
     // Writes the header (each line as a comment), then every key in its order; makes the
     // folder when it is missing. False when it could not, and then the old file is whole.
@@ -28,6 +30,7 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::string>> m_entries;
+    std::vector<int> m_lines;
 };
 
 // Splits "key = value" (spaces around either trimmed); false for a line that is not one.

@@ -67,12 +67,12 @@ std::string GameFolder(const char* (*getenv)(const char*), const char* variable,
 
 }  // namespace
 
-std::string FwConfigFolder(const char* (*getenv)(const char*))
+std::string FwSettingsFolder(const char* (*getenv)(const char*))
 {
     return GameFolder(getenv, "XDG_CONFIG_HOME", ".config");
 }
 
-std::string FwDataFolder(const char* (*getenv)(const char*))
+std::string FwProgressFolder(const char* (*getenv)(const char*))
 {
     return GameFolder(getenv, "XDG_DATA_HOME", ".local/share");
 }

@@ -12,9 +12,9 @@ namespace fw {
 std::string FwPicturesFolder(const char* (*getenv)(const char*));
 // Where the game keeps a player's settings: $XDG_CONFIG_HOME/breeze-rig when that is an
 // absolute path, else ~/.config/breeze-rig; empty without either.
-std::string FwConfigFolder(const char* (*getenv)(const char*));
+std::string FwSettingsFolder(const char* (*getenv)(const char*));
 // Where it keeps their progress: $XDG_DATA_HOME/breeze-rig, else ~/.local/share/breeze-rig.
-std::string FwDataFolder(const char* (*getenv)(const char*));
+std::string FwProgressFolder(const char* (*getenv)(const char*));
 // A screenshot's file name from the local date and time: breeze-rig-YYYY-MM-DD_HH-MM-SS.png.
 std::string FwScreenshotName(long long secondsSinceEpoch);
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -253,6 +254,41 @@ TEST(GameBinary, ReplaysTraceTheSamePacedUnpacedAndInAWindow)
     EXPECT_EQ(ReadFile(dir + "window.jsonl"), unpaced);
 }
 
+// The player's settings turn the camera as they say, and only where the run reads them: a
+// scripted run ignores the player's own file unless --profile names it.
+TEST(GameBinary, SettingsTurnTheCameraOnlyWhereTheRunReadsThem)
+{
+    const std::string dir = testing::TempDir() + "settings-run/";
+    std::filesystem::create_directories(dir + "breeze-rig");
+    std::ofstream(dir + "breeze-rig/settings.ini")
+        << "mouse_sensitivity = 2\ninvert_look = on\nmusic_volume = 45\n";
+    const std::string script =
+        WriteFile("look.txt", "0 none\n1 Space\n2 none\n70 mouse 8 4\n80 none\n");
+    const std::string run = "--headless --no-pacing --renderer null --frames 90 --data " +
+                            fw::test::GameDataRoot() + "/Data --input " + script + " --trace " +
+                            dir;
+    const std::string env = "XDG_CONFIG_HOME=" + dir;
+    ASSERT_EQ(RunGame(run + "plain.jsonl").status, 0);
+    ASSERT_EQ(RunGame(run + "ignored.jsonl", env).status, 0);
+    EXPECT_EQ(ReadFile(dir + "ignored.jsonl"), ReadFile(dir + "plain.jsonl"));
+    const Result profiled = RunGame(run + "profiled.jsonl --profile " + dir + "breeze-rig");
+    ASSERT_EQ(profiled.status, 0) << profiled.output;
+    // The bad volume is named with its line and left at its default; the rest applies.
+    EXPECT_NE(profiled.output.find("settings.ini:3: music_volume needs 0 to 100 in steps of 10"),
+              std::string::npos)
+        << profiled.output;
+    const auto last = [&](const std::string& file) {
+        std::istringstream lines(ReadFile(dir + file));
+        std::string line, lastLine;
+        while (std::getline(lines, line)) lastLine = line;
+        return nlohmann::json::parse(lastLine);
+    };
+    const auto plain = last("plain.jsonl"), profiledRow = last("profiled.jsonl");
+    EXPECT_FLOAT_EQ(profiledRow["cam_yaw"].get<float>(), 2 * plain["cam_yaw"].get<float>());
+    EXPECT_FLOAT_EQ(profiledRow["cam_pitch"].get<float>(), -2 * plain["cam_pitch"].get<float>());
+    EXPECT_GT(plain["cam_pitch"].get<float>(), 0);
+}
+
 // A frame played but not drawn still turns the ear with the camera: what is heard does not
 // depend on how many of the frames were drawn (a slow machine catching up draws few).
 TEST(GameBinary, FramesPlayedButNotDrawnSoundTheSame)
@@ -346,9 +382,11 @@ TEST(GameBinary, HelpListsEveryOptionAndVersionNamesTheGame)
     Result help = RunGame("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* option :
-         {"--help", "--version", "--fullscreen", "--headless", "--frames", "--no-pacing", "--input",
-          "--record", "--screenshot", "--data", "--trace", "--stats", "--audio", "--level",
-          "--autoplay ", "--autoplay-loop", "--random-input", "--renderer"})
+         {"--help",          "--version",      "--fullscreen", "--headless",     "--frames",
+          "--no-pacing",     "--input",        "--record",     "--screenshot",   "--data",
+          "--trace",         "--stats",        "--audio",      "--level",        "--autoplay ",
+          "--autoplay-loop", "--random-input", "--renderer",   "--render-scale", "--draw-every",
+          "--profile"})
         EXPECT_NE(help.output.find(std::string("\n  ") + option), std::string::npos) << option;
     Result version = RunGame("--version");
     EXPECT_EQ(version.status, 0);

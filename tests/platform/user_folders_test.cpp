@@ -91,8 +91,8 @@ TEST(UserFolders, SettingsAndProgressFollowTheXdgBaseFolders)
     };
     for (const Case& c : cases) {
         g_env = c.env;
-        EXPECT_EQ(FwConfigFolder(TestEnv), c.config);
-        EXPECT_EQ(FwDataFolder(TestEnv), c.data);
+        EXPECT_EQ(FwSettingsFolder(TestEnv), c.config);
+        EXPECT_EQ(FwProgressFolder(TestEnv), c.data);
     }
     g_env.clear();
 }

@@ -1,0 +1,137 @@
+#include "app/FwSettings.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/FwUserFolders.h"
+
+namespace fw {
+
+namespace {
+
+const char* kHeader =
+    "BREEZE RIG settings. The game writes this file when a setting changes;\n"
+    "a line it cannot read keeps that setting's default.";
+
+bool ReadNumber(const std::string& text, float& out)
+{
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.'))
+        return false;
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+bool ReadSwitch(const std::string& text, bool& out)
+{
+    if (text == "on" || text == "yes" || text == "true" || text == "1") return out = true, true;
+    if (text == "off" || text == "no" || text == "false" || text == "0") return out = false, true;
+    return false;
+}
+
+std::string Percent(int value) { return std::to_string(value); }
+
+std::string Scale(float scale)
+{
+    if (scale <= 0) return "auto";
+    return std::to_string(static_cast<int>(std::lround(scale * 100)));
+}
+
+}  // namespace
+
+void FwSettingsFromFile(const FwKeyValueFile& file, const std::string& path, FwSettings& settings,
+                        std::vector<std::string>& problems)
+{
+    const auto bad = [&](const char* key, const char* why) {
+        problems.push_back(path + ":" + std::to_string(file.LineOf(key)) + ": " + key + " " + why +
+                           "; the default is kept");
+    };
+    const auto volume = [&](const char* key, int& out) {
+        const std::string* v = file.Get(key);
+        float n = 0;
+        if (!v) return;
+        if (ReadNumber(*v, n) && n >= 0 && n <= 100 && std::fmod(n, 10.0f) == 0)
+            out = static_cast<int>(n);
+        else
+            bad(key, "needs 0 to 100 in steps of 10");
+    };
+    const auto onOff = [&](const char* key, bool& out) {
+        const std::string* v = file.Get(key);
+        if (v && !ReadSwitch(*v, out)) bad(key, "needs on or off");
+    };
+    volume("music_volume", settings.musicVolume);
+    volume("effects_volume", settings.effectsVolume);
+    if (const std::string* v = file.Get("mouse_sensitivity")) {
+        float n = 0;
+        if (ReadNumber(*v, n) && n >= 0.25f && n <= 4.0f)
+            settings.mouseSensitivity = n;
+        else
+            bad("mouse_sensitivity", "needs 0.25 to 4");
+    }
+    onOff("invert_look", settings.invertLook);
+    onOff("fullscreen", settings.fullscreen);
+    if (const std::string* v = file.Get("render_scale")) {
+        float n = 0;
+        if (*v == "auto")
+            settings.renderScale = FwRunOptions::kRenderScaleAuto;
+        else if (ReadNumber(*v, n) && (n == 100 || n == 85 || n == 70 || n == 50))
+            settings.renderScale = n / 100;
+        else
+            bad("render_scale", "needs auto, 100, 85, 70 or 50");
+    }
+}
+
+void FwSettingsToFile(const FwSettings& settings, FwKeyValueFile& file)
+{
+    char sensitivity[32];
+    std::snprintf(sensitivity, sizeof sensitivity, "%g",
+                  static_cast<double>(settings.mouseSensitivity));
+    file.Set("music_volume", Percent(settings.musicVolume));
+    file.Set("effects_volume", Percent(settings.effectsVolume));
+    file.Set("mouse_sensitivity", sensitivity);
+    file.Set("invert_look", settings.invertLook ? "on" : "off");
+    file.Set("fullscreen", settings.fullscreen ? "on" : "off");
+    file.Set("render_scale", Scale(settings.renderScale));
+}
+
+std::string FwSettingsPathOf(const FwRunOptions& options, const char* (*getenv)(const char*))
+{
+    if (!options.profileFolder.empty()) return options.profileFolder + "/settings.ini";
+    // Runs that replay or check the game keep to what it was designed with. A recording
+    // too: it is replayed with the defaults.
+    const bool scripted = !options.inputPath.empty() || options.autoplay ||
+                          options.randomSeed >= 0 || options.headless || options.firstLevel > 0 ||
+                          !options.tracePath.empty() || !options.recordPath.empty();
+    if (scripted) return {};
+    const std::string folder = FwSettingsFolder(getenv);
+    return folder.empty() ? std::string() : folder + "/settings.ini";
+}
+
+void FwPlayerSettings::Open(const std::string& path)
+{
+    m_path = path;
+    m_settings = FwSettings();
+    if (path.empty()) return;
+    std::vector<std::string> problems;
+    m_file.Load(path, problems);
+    FwSettingsFromFile(m_file, path, m_settings, problems);
+    for (const std::string& p : problems) std::fprintf(stderr, "breeze-rig: %s\n", p.c_str());
+}
+
+void FwPlayerSettings::Change(const FwSettings& settings)
+{
+    m_settings = settings;
+    if (m_path.empty()) return;
+    FwSettingsToFile(m_settings, m_file);
+    if (!m_file.Save(m_path, kHeader))
+        std::fprintf(stderr, "breeze-rig: %s: cannot write the settings\n", m_path.c_str());
+}
+
+FwPlayerSettings& GetPlayerSettings()
+{
+    static FwPlayerSettings settings;
+    return settings;
+}
+
+}  // namespace fw

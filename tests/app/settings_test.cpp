@@ -1,0 +1,173 @@
+// The player's settings: a sound file sets them, a bad value keeps its default and says where,
+// and only a player's own runs (or --profile) read the file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "app/FwSettings.h"
+
+using namespace fw;
+
+namespace {
+
+std::map<std::string, std::string> g_env;
+
+const char* TestEnv(const char* name)
+{
+    auto it = g_env.find(name);
+    return it == g_env.end() ? nullptr : it->second.c_str();
+}
+
+FwSettings Read(const std::string& text, std::vector<std::string>& problems)
+{
+    const std::string path = testing::TempDir() + "settings-test.ini";
+    std::ofstream(path) << text;
+    FwKeyValueFile file;
+    file.Load(path, problems);
+    FwSettings settings;
+    FwSettingsFromFile(file, "settings.ini", settings, problems);
+    return settings;
+}
+
+}  // namespace
+
+TEST(Settings, SoundValuesSetAndBadOnesKeepTheirDefault)
+{
+    std::vector<std::string> problems;
+    const FwSettings set = Read(
+        "music_volume = 40\neffects_volume = 0\nmouse_sensitivity = 2.5\ninvert_look = on\n"
+        "fullscreen = yes\nrender_scale = 70\n",
+        problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(set.musicVolume, 40);
+    EXPECT_EQ(set.effectsVolume, 0);
+    EXPECT_EQ(set.mouseSensitivity, 2.5f);
+    EXPECT_TRUE(set.invertLook);
+    EXPECT_TRUE(set.fullscreen);
+    EXPECT_EQ(set.renderScale, 0.7f);
+
+    struct Case {
+        const char* line;
+        const char* problem;
+    } cases[] = {
+        {"music_volume = 45", "settings.ini:2: music_volume needs 0 to 100 in steps of 10"},
+        {"music_volume = 110", "settings.ini:2: music_volume needs 0 to 100 in steps of 10"},
+        {"effects_volume = -10", "settings.ini:2: effects_volume needs 0 to 100 in steps of 10"},
+        {"mouse_sensitivity = 5", "settings.ini:2: mouse_sensitivity needs 0.25 to 4"},
+        {"mouse_sensitivity = nan", "settings.ini:2: mouse_sensitivity needs 0.25 to 4"},
+        {"invert_look = maybe", "settings.ini:2: invert_look needs on or off"},
+        {"render_scale = 60", "settings.ini:2: render_scale needs auto, 100, 85, 70 or 50"},
+    };
+    for (const Case& c : cases) {
+        problems.clear();
+        // The good key before the bad one is kept.
+        const FwSettings s = Read(std::string("fullscreen = on\n") + c.line + "\n", problems);
+        EXPECT_TRUE(s.fullscreen) << c.line;
+        ASSERT_EQ(problems.size(), 1u) << c.line;
+        EXPECT_EQ(problems[0], std::string(c.problem) + "; the default is kept");
+        const FwSettings defaults;
+        EXPECT_EQ(s.musicVolume, defaults.musicVolume) << c.line;
+        EXPECT_EQ(s.mouseSensitivity, defaults.mouseSensitivity) << c.line;
+        EXPECT_EQ(s.renderScale, defaults.renderScale) << c.line;
+    }
+}
+
+TEST(Settings, WrittenAsTheyAreReadBack)
+{
+    FwSettings s;
+    s.musicVolume = 30;
+    s.mouseSensitivity = 0.25f;
+    s.invertLook = true;
+    s.renderScale = 0.85f;
+    FwKeyValueFile file;
+    file.Set("from_a_newer_game", "kept");
+    FwSettingsToFile(s, file);
+    const std::string path = testing::TempDir() + "settings-written.ini";
+    ASSERT_TRUE(file.Save(path, "header"));
+    FwKeyValueFile again;
+    std::vector<std::string> problems;
+    again.Load(path, problems);
+    FwSettings back;
+    FwSettingsFromFile(again, path, back, problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(back.musicVolume, 30);
+    EXPECT_EQ(back.mouseSensitivity, 0.25f);
+    EXPECT_TRUE(back.invertLook);
+    EXPECT_EQ(back.renderScale, 0.85f);
+    ASSERT_NE(again.Get("from_a_newer_game"), nullptr);
+}
+
+TEST(Settings, OnlyAPlayersOwnRunsReadThem)
+{
+    g_env = {{"HOME", "/home/p"}};
+    struct Case {
+        const char* name;
+        FwRunOptions options;
+        std::string path;
+    } cases[] = {
+        {"a player's run", {}, "/home/p/.config/breeze-rig/settings.ini"},
+        {"--input",
+         [] {
+             FwRunOptions o;
+             o.inputPath = "s.txt";
+             return o;
+         }(),
+         ""},
+        {"--autoplay",
+         [] {
+             FwRunOptions o;
+             o.autoplay = true;
+             return o;
+         }(),
+         ""},
+        {"--random-input",
+         [] {
+             FwRunOptions o;
+             o.randomSeed = 3;
+             return o;
+         }(),
+         ""},
+        {"--headless",
+         [] {
+             FwRunOptions o;
+             o.headless = true;
+             return o;
+         }(),
+         ""},
+        {"--level",
+         [] {
+             FwRunOptions o;
+             o.firstLevel = 2;
+             return o;
+         }(),
+         ""},
+        {"--trace",
+         [] {
+             FwRunOptions o;
+             o.tracePath = "t";
+             return o;
+         }(),
+         ""},
+        {"--record",
+         [] {
+             FwRunOptions o;
+             o.recordPath = "r";
+             return o;
+         }(),
+         ""},
+        {"--profile with --input",
+         [] {
+             FwRunOptions o;
+             o.inputPath = "s.txt";
+             o.profileFolder = "/tmp/p";
+             return o;
+         }(),
+         "/tmp/p/settings.ini"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FwSettingsPathOf(c.options, TestEnv), c.path) << c.name;
+    g_env.clear();
+    EXPECT_EQ(FwSettingsPathOf(FwRunOptions{}, TestEnv), "") << "no home";
+}
