@@ -50,6 +50,9 @@ bool C_Application::Init(int width, int height)
         sound.channels = 2;
         sound.capturePath = m_options.audioPath;
     }
+    // The player's levels, before the first sound is made.
+    GetSoundManager()->m_musicGain = static_cast<float>(player.Get().musicVolume) / 100;
+    GetSoundManager()->m_effectsGain = static_cast<float>(player.Get().effectsVolume) / 100;
     if (!GetSoundManager()->Init(sound)) {
         if (!m_options.audioPath.empty())
             std::fprintf(stderr, "breeze-rig: %s: cannot write the sound\n",

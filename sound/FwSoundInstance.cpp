@@ -49,7 +49,14 @@ void FwSoundInstance::SetVolume(float volume)
 {
     if (!m_instance) return;
     m_volume = volume;
-    m_instance->SetGain(volume);
+    const FwSoundManager* manager = GetSoundManager();
+    m_instance->SetGain(volume * (m_music ? manager->m_musicGain : manager->m_effectsGain));
+}
+
+void FwSoundInstance::SetMusic(bool music)
+{
+    m_music = music;
+    SetVolume(m_volume);
 }
 
 void FwSoundInstance::SetCurveDistanceScaler(float scale)

@@ -28,6 +28,8 @@ public:
     void Stop();
     void Pause();
     void SetVolume(float volume);
+    // Music follows the player's music level, everything else the effects level.
+    void SetMusic(bool music);
     void SetCurveDistanceScaler(float scale);
     // Recomputes the mix from the listener as it is now.
     void Apply3D();
@@ -46,6 +48,7 @@ private:
     std::shared_ptr<FwSoundEffect> m_effect;
     FwAudioEmitter m_emitter;
     bool m_is3D = false;
+    bool m_music = false;
     float m_volume = 1.0f;
 };
 

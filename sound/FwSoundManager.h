@@ -35,6 +35,10 @@ public:
     // The only strong owner; buffers and voices hold it weakly.
     std::shared_ptr<FwAudioEngine> m_engine;
     FwAudioListener m_listener;
+    // The player's levels for music and for every other sound, applied as instances set
+    // their volume (1: as designed).
+    float m_musicGain = 1.0f;
+    float m_effectsGain = 1.0f;
     std::map<FwSoundInstance*, std::shared_ptr<FwSoundInstance>> m_playingInstances;
 
 private:

@@ -83,6 +83,7 @@ C_GameScene::C_GameScene(int firstLevel)
     switchSound.Load("Data/Sound/Switch/SwitchSound.wav", 1.5f);
     fallSound.Load("Data/Sound/Player/FallSound.wav", 0.3f);
     music.Load("Data/Sound/BGM/BGM.wav", 0.02f);
+    if (music.instance) music.instance->SetMusic(true);
     if (music.instance) music.instance->Play(true, true);
 }
 

@@ -83,6 +83,26 @@ TEST_F(SoundInstanceTest, VolumeScalesLinearlyAndAmplifiesAboveOne)
     }
 }
 
+// The player's levels scale what sounds ask for: music by one, everything else by the other.
+TEST_F(SoundInstanceTest, MusicAndEffectsFollowThePlayersLevels)
+{
+    auto effect = LoadEffect(WriteLevel("level.wav", 0.25f, 48000));
+    auto music = effect->CreateInstance(false);
+    auto sound = effect->CreateInstance(false);
+    music->SetMusic(true);
+    fw::FwSoundManager* manager = fw::GetSoundManager();
+    manager->m_musicGain = 0.5f;
+    manager->m_effectsGain = 0.3f;
+    sound->SetVolume(2.0f);
+    sound->Play(false, false);
+    EXPECT_NEAR(Level()[0], 0.25f * 2.0f * 0.3f, 1e-6);
+    sound->Stop();
+    music->SetVolume(1.0f);
+    music->Play(false, false);
+    EXPECT_NEAR(Level()[0], 0.25f * 0.5f, 1e-6);
+    manager->m_musicGain = manager->m_effectsGain = 1.0f;
+}
+
 TEST_F(SoundInstanceTest, Play3DPutsTheVolumeBackToOne)
 {
     auto effect = LoadEffect(WriteLevel("level.wav", 0.25f, 48000));
