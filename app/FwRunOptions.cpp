@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -21,15 +22,19 @@ bool ParseScale(const std::string& text, float& out)
         out = FwRunOptions::kRenderScaleAuto;
         return true;
     }
-    // Not from_chars: the browser build's library has none for floats.
+    return FwParsePlainNumber(text, out) && out >= FwRunOptions::kRenderScaleMin && out <= 1.0f;
+}
+
+}  // namespace
+
+bool FwParsePlainNumber(const std::string& text, float& out)
+{
     if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.'))
         return false;
     char* end = nullptr;
     out = std::strtof(text.c_str(), &end);
-    return end == text.c_str() + text.size() && out >= FwRunOptions::kRenderScaleMin && out <= 1.0f;
+    return end == text.c_str() + text.size() && std::isfinite(out);
 }
-
-}  // namespace
 
 float RenderScaleOf(const FwRunOptions& options)
 {

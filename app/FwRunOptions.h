@@ -43,6 +43,10 @@ struct FwRunOptions {
     std::vector<FwScreenshot> screenshots;
 };
 
+// A plain decimal number ("0.5", "2", ".25"): no sign, spaces, exponent words or infinities;
+// false for anything else. (from_chars would do, but the browser's library has none for floats.)
+bool FwParsePlainNumber(const std::string& text, float& out);
+
 // The scale a run draws the world at, or kRenderScaleAuto: unless told, auto for a paced run
 // and 1 for an unpaced one or one that takes screenshots, so neither a benchmark's nor a
 // test's picture depends on the machine's speed.

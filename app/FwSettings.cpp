@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/FwUserFolders.h"
 
@@ -14,23 +13,12 @@ const char* kHeader =
     "BREEZE RIG settings. The game writes this file when a setting changes;\n"
     "a line it cannot read keeps that setting's default.";
 
-bool ReadNumber(const std::string& text, float& out)
-{
-    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.'))
-        return false;
-    char* end = nullptr;
-    out = std::strtof(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(out);
-}
-
 bool ReadSwitch(const std::string& text, bool& out)
 {
     if (text == "on" || text == "yes" || text == "true" || text == "1") return out = true, true;
     if (text == "off" || text == "no" || text == "false" || text == "0") return out = false, true;
     return false;
 }
-
-std::string Percent(int value) { return std::to_string(value); }
 
 std::string Scale(float scale)
 {
@@ -51,7 +39,7 @@ void FwSettingsFromFile(const FwKeyValueFile& file, const std::string& path, FwS
         const std::string* v = file.Get(key);
         float n = 0;
         if (!v) return;
-        if (ReadNumber(*v, n) && n >= 0 && n <= 100 && std::fmod(n, 10.0f) == 0)
+        if (FwParsePlainNumber(*v, n) && n >= 0 && n <= 100 && std::fmod(n, 10.0f) == 0)
             out = static_cast<int>(n);
         else
             bad(key, "needs 0 to 100 in steps of 10");
@@ -64,7 +52,7 @@ void FwSettingsFromFile(const FwKeyValueFile& file, const std::string& path, FwS
     volume("effects_volume", settings.effectsVolume);
     if (const std::string* v = file.Get("mouse_sensitivity")) {
         float n = 0;
-        if (ReadNumber(*v, n) && n >= 0.25f && n <= 4.0f)
+        if (FwParsePlainNumber(*v, n) && n >= 0.25f && n <= 4.0f)
             settings.mouseSensitivity = n;
         else
             bad("mouse_sensitivity", "needs 0.25 to 4");
@@ -75,7 +63,7 @@ void FwSettingsFromFile(const FwKeyValueFile& file, const std::string& path, FwS
         float n = 0;
         if (*v == "auto")
             settings.renderScale = FwRunOptions::kRenderScaleAuto;
-        else if (ReadNumber(*v, n) && (n == 100 || n == 85 || n == 70 || n == 50))
+        else if (FwParsePlainNumber(*v, n) && (n == 100 || n == 85 || n == 70 || n == 50))
             settings.renderScale = n / 100;
         else
             bad("render_scale", "needs auto, 100, 85, 70 or 50");
@@ -87,8 +75,8 @@ void FwSettingsToFile(const FwSettings& settings, FwKeyValueFile& file)
     char sensitivity[32];
     std::snprintf(sensitivity, sizeof sensitivity, "%g",
                   static_cast<double>(settings.mouseSensitivity));
-    file.Set("music_volume", Percent(settings.musicVolume));
-    file.Set("effects_volume", Percent(settings.effectsVolume));
+    file.Set("music_volume", std::to_string(settings.musicVolume));
+    file.Set("effects_volume", std::to_string(settings.effectsVolume));
     file.Set("mouse_sensitivity", sensitivity);
     file.Set("invert_look", settings.invertLook ? "on" : "off");
     file.Set("fullscreen", settings.fullscreen ? "on" : "off");

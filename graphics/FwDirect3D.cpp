@@ -18,7 +18,7 @@ bool FwDirect3D::Init(FwWindow& window, int width, int height, bool debug, std::
     }
     m_width = width;
     m_height = height;
-    SetTargetsAndViewport(width, height);
+    PointAt(m_backBuffer, m_depthBuffer);
     SetFixedStates();
     CreateWhiteTexture();
     CreateVertexBuffers();
@@ -74,8 +74,6 @@ bool FwDirect3D::CreateDepthBuffer(int width, int height)
     m_depthBuffer = MakeTarget(static_cast<uint32_t>(width), static_cast<uint32_t>(height), true);
     return m_depthBuffer != nullptr;
 }
-
-void FwDirect3D::SetTargetsAndViewport(int, int) { PointAt(m_backBuffer, m_depthBuffer); }
 
 void FwDirect3D::PointAt(const std::shared_ptr<FwTexture>& colour,
                          const std::shared_ptr<FwTexture>& depth)

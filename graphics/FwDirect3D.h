@@ -95,7 +95,6 @@ private:
     const char* CreateDeviceAndTargets(FwWindow& window, int width, int height, bool debug,
                                        FwGpuBackend backend);
     bool CreateDepthBuffer(int width, int height);
-    void SetTargetsAndViewport(int width, int height);
     void SetFixedStates();
     void CreateWhiteTexture();
     void CreateVertexBuffers();

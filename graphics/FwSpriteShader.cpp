@@ -25,12 +25,6 @@ bool ShownPart(const FwTexture& texture, const SpriteRect& source, SpriteRect& s
 {
     const FwImageBox& v = texture.m_visible;
     if (v.width == 0 || v.height == 0) return false;
-    const int64_t x0 = std::max<int64_t>(source.x, int64_t{v.x} - 1);
-    const int64_t y0 = std::max<int64_t>(source.y, int64_t{v.y} - 1);
-    const int64_t x1 =
-        std::min<int64_t>(int64_t{source.x} + source.width, int64_t{v.x} + v.width + 1);
-    const int64_t y1 =
-        std::min<int64_t>(int64_t{source.y} + source.height, int64_t{v.y} + v.height + 1);
     // A rectangle reaching past the texture repeats it: keep it whole.
     if (source.x < 0 || source.y < 0 || source.width <= 0 || source.height <= 0 ||
         int64_t{source.x} + source.width > texture.Width() ||
@@ -38,6 +32,12 @@ bool ShownPart(const FwTexture& texture, const SpriteRect& source, SpriteRect& s
         shown = source;
         return true;
     }
+    const int64_t x0 = std::max<int64_t>(source.x, int64_t{v.x} - 1);
+    const int64_t y0 = std::max<int64_t>(source.y, int64_t{v.y} - 1);
+    const int64_t x1 =
+        std::min<int64_t>(int64_t{source.x} + source.width, int64_t{v.x} + v.width + 1);
+    const int64_t y1 =
+        std::min<int64_t>(int64_t{source.y} + source.height, int64_t{v.y} + v.height + 1);
     if (x0 >= x1 || y0 >= y1) return false;
     shown = {static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
              static_cast<int32_t>(y1 - y0)};

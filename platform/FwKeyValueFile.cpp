@@ -84,32 +84,36 @@ void FwKeyValueFile::Load(const std::string& path, std::vector<std::string>& pro
             problems.push_back(path + ":" + std::to_string(number) + ": " + key +
                                " again; the last one counts");
         Set(key, value);
-        for (size_t i = 0; i < m_entries.size(); ++i)
-            if (m_entries[i].first == key) m_lines[i] = number;
+        m_lines[Find(key)] = number;
     }
+}
+
+size_t FwKeyValueFile::Find(const std::string& key) const
+{
+    size_t i = 0;
+    while (i < m_entries.size() && m_entries[i].first != key) ++i;
+    return i;
 }
 
 int FwKeyValueFile::LineOf(const std::string& key) const
 {
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].first == key) return m_lines[i];
-    return 0;
+    const size_t i = Find(key);
+    return i < m_lines.size() ? m_lines[i] : 0;
 }
 
 const std::string* FwKeyValueFile::Get(const std::string& key) const
 {
-    for (const auto& [k, v] : m_entries)
-        if (k == key) return &v;
-    return nullptr;
+    const size_t i = Find(key);
+    return i < m_entries.size() ? &m_entries[i].second : nullptr;
 }
 
 void FwKeyValueFile::Set(const std::string& key, const std::string& value)
 {
-    for (auto& [k, v] : m_entries)
-        if (k == key) {
-            v = value;
-            return;
-        }
+    const size_t i = Find(key);
+    if (i < m_entries.size()) {
+        m_entries[i].second = value;
+        return;
+    }
     m_entries.emplace_back(key, value);
     m_lines.push_back(0);
 }

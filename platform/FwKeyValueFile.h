@@ -29,6 +29,9 @@ public:
     bool Save(const std::string& path, const std::string& header) const;
 
 private:
+    // The key's place in m_entries, or the size when it is not there.
+    size_t Find(const std::string& key) const;
+
     std::vector<std::pair<std::string, std::string>> m_entries;
     std::vector<int> m_lines;
 };
