@@ -1,5 +1,6 @@
 #include "app/FwRunOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -24,6 +25,110 @@ bool ParseScale(const std::string& text, float& out)
     }
     return FwParsePlainNumber(text, out) && out >= FwRunOptions::kRenderScaleMin && out <= 1.0f;
 }
+bool Needs(std::string& why, const char* what, const std::string& value)
+{
+    why = std::string("needs ") + what + ", not '" + value + "'";
+    return false;
+}
+// A count kept in an int: the bound keeps it there.
+bool ParseFrom1(const std::string& text, int& out)
+{
+    int64_t n = 0;
+    if (!ParseCount(text, n) || n < 1 || n > 1000000) return false;
+    out = static_cast<int>(n);
+    return true;
+}
+template <bool FwRunOptions::*Field>
+bool SetFlag(const std::string&, FwRunOptions& options, std::string&)
+{
+    options.*Field = true;
+    return true;
+}
+template <std::string FwRunOptions::*Field>
+bool SetText(const std::string& value, FwRunOptions& options, std::string&)
+{
+    options.*Field = value;
+    return true;
+}
+
+constexpr FwRunOption kOptions[] = {
+    {"--help", nullptr, "print this and exit", SetFlag<&FwRunOptions::help>},
+    {"--version", nullptr, "print the version and exit", SetFlag<&FwRunOptions::version>},
+    {"--fullscreen", nullptr, "start fullscreen (F11 or Alt+Enter toggles it)",
+     SetFlag<&FwRunOptions::fullscreen>},
+    {"--headless", nullptr, "no window on screen, silent audio", SetFlag<&FwRunOptions::headless>},
+    {"--frames", "N", "end after N frames",
+     [](const std::string& v, FwRunOptions& o, std::string& why) {
+         return ParseCount(v, o.frames) || Needs(why, "a whole number", v);
+     }},
+    {"--no-pacing", nullptr, "run frames as fast as possible",
+     [](const std::string&, FwRunOptions& o, std::string&) {
+         o.pacing = false;
+         return true;
+     }},
+    {"--input", "FILE", "take keys and mouse from an input script",
+     SetText<&FwRunOptions::inputPath>},
+    {"--record", "FILE", "write the live input as an input script",
+     SetText<&FwRunOptions::recordPath>},
+    {"--screenshot", "N:FILE.png", "write the picture of frame N (repeatable)",
+     [](const std::string& v, FwRunOptions& o, std::string& why) {
+         auto colon = v.find(':');
+         int64_t frame = 0;
+         if (colon == std::string::npos || !ParseCount(v.substr(0, colon), frame) ||
+             colon + 1 == v.size())
+             return Needs(why, "FRAME:FILE.png", v);
+         o.screenshots.push_back({static_cast<uint64_t>(frame), v.substr(colon + 1)});
+         return true;
+     }},
+    {"--data", "DIR", "read the game's files from DIR instead of ./Data",
+     SetText<&FwRunOptions::dataFolder>},
+    {"--trace", "FILE", "write one JSON line per frame describing the game",
+     SetText<&FwRunOptions::tracePath>},
+    {"--stats", "FILE", "write one CSV row per frame of what it cost",
+     SetText<&FwRunOptions::statsPath>},
+    {"--audio", "FILE.wav", "write what is heard to a WAV (stereo, 16-bit, 44.1 kHz)",
+     SetText<&FwRunOptions::audioPath>},
+    {"--level", "N", "start in the game at stage N, without the title",
+     [](const std::string& v, FwRunOptions& o, std::string& why) {
+         return ParseFrom1(v, o.firstLevel) || Needs(why, "a level number from 1", v);
+     }},
+    {"--autoplay", nullptr, "play every stage by its route, then stop on the title",
+     SetFlag<&FwRunOptions::autoplay>},
+    {"--autoplay-loop", nullptr, "play by the routes game after game",
+     [](const std::string&, FwRunOptions& o, std::string&) {
+         o.autoplay = o.autoplayLoop = true;
+         return true;
+     }},
+    {"--random-input", "SEED", "random but repeatable keys and mouse",
+     [](const std::string& v, FwRunOptions& o, std::string& why) {
+         return ParseCount(v, o.randomSeed) || Needs(why, "a whole number seed", v);
+     }},
+    {"--renderer", "gl|null", "null: the whole game without drawing",
+     [](const std::string& v, FwRunOptions& o, std::string& why) {
+         if (v == "gl")
+             o.renderer = FwGpuBackend::OpenGl;
+         else if (v == "null")
+             o.renderer = FwGpuBackend::Null;
+         else
+             return Needs(why, "gl or null", v);
+         return true;
+     }},
+    {"--profile", "DIR",
+     "keep the player's settings in DIR (any run; scripted\n"
+     "and test runs otherwise use none)",
+     SetText<&FwRunOptions::profileFolder>},
+    {"--render-scale", "auto|S",
+     "draw the 3D scene at S (0.25 to 1) of the picture's\n"
+     "resolution; auto follows the machine's speed (the\n"
+     "default, but 1 with --no-pacing or --screenshot)",
+     [](const std::string& v, FwRunOptions& o, std::string& why) {
+         return ParseScale(v, o.renderScale) || Needs(why, "auto or a number from 0.25 to 1", v);
+     }},
+    {"--draw-every", "N", "play every frame but draw only every Nth",
+     [](const std::string& v, FwRunOptions& o, std::string& why) {
+         return ParseFrom1(v, o.drawEvery) || Needs(why, "a whole number from 1", v);
+     }},
+};
 
 }  // namespace
 
@@ -44,136 +149,56 @@ float RenderScaleOf(const FwRunOptions& options)
 
 const char* RunOptionsUsage() { return "usage: breeze-rig [OPTION]...   (--help lists them)\n"; }
 
+std::span<const FwRunOption> RunOptionTable() { return kOptions; }
+
 const char* RunOptionsHelp()
 {
-    return "usage: breeze-rig [OPTION]...\n"
-           "Roll the rig through the stages: W A S D move, Space jumps and opens the kite,\n"
-           "the mouse turns the camera, Left Shift looks at the goal, K skips a stage,\n"
-           "F11 toggles fullscreen, F12 saves a screenshot to your pictures folder.\n"
-           "\n"
-           "  --help                   print this and exit\n"
-           "  --version                print the version and exit\n"
-           "  --fullscreen             start fullscreen (F11 or Alt+Enter toggles it)\n"
-           "  --headless               no window on screen, silent audio\n"
-           "  --frames N               end after N frames\n"
-           "  --no-pacing              run frames as fast as possible\n"
-           "  --input FILE             take keys and mouse from an input script\n"
-           "  --record FILE            write the live input as an input script\n"
-           "  --screenshot N:FILE.png  write the picture of frame N (repeatable)\n"
-           "  --data DIR               read the game's files from DIR instead of ./Data\n"
-           "  --trace FILE             write one JSON line per frame describing the game\n"
-           "  --stats FILE             write one CSV row per frame of what it cost\n"
-           "  --audio FILE.wav         write what is heard to a WAV (stereo, 16-bit, 44.1 kHz)\n"
-           "  --level N                start in the game at stage N, without the title\n"
-           "  --autoplay               play every stage by its route, then stop on the title\n"
-           "  --autoplay-loop          play by the routes game after game\n"
-           "  --random-input SEED      random but repeatable keys and mouse\n"
-           "  --renderer gl|null       null: the whole game without drawing\n"
-           "  --profile DIR            keep the player's settings in DIR (any run; scripted\n"
-           "                           and test runs otherwise use none)\n"
-           "  --render-scale auto|S    draw the 3D scene at S (0.25 to 1) of the picture's\n"
-           "                           resolution; auto follows the machine's speed (the\n"
-           "                           default, but 1 with --no-pacing or --screenshot)\n"
-           "  --draw-every N           play every frame but draw only every Nth\n";
+    static const std::string help = [] {
+        std::string text =
+            "usage: breeze-rig [OPTION]...\n"
+            "Roll the rig through the stages: W A S D move, Space jumps and opens the kite,\n"
+            "the mouse turns the camera, Left Shift looks at the goal, K skips a stage,\n"
+            "F11 toggles fullscreen, F12 saves a screenshot to your pictures folder,\n"
+            "Escape or P pauses a stage (Escape on the title quits), O opens the options on\n"
+            "the title.\n"
+            "\n";
+        constexpr size_t kColumn = 27;  // where every option's description starts
+        for (const FwRunOption& option : kOptions) {
+            std::string line = std::string("  ") + option.name;
+            if (option.argument) line += std::string(" ") + option.argument;
+            line.resize(std::max(kColumn, line.size() + 2), ' ');
+            for (const char* c = option.help; *c; ++c)
+                line += *c == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, *c);
+            text += line + "\n";
+        }
+        return text;
+    }();
+    return help.c_str();
 }
 
 bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error)
 {
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--version") {
-            options.version = true;
-        } else if (arg == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--no-pacing") {
-            options.pacing = false;
-        } else if (arg == "--frames") {
-            if (!value(v)) return false;
-            if (!ParseCount(v, options.frames)) {
-                error = "--frames needs a whole number, not '" + v + "'";
-                return false;
-            }
-        } else if (arg == "--input") {
-            if (!value(options.inputPath)) return false;
-        } else if (arg == "--record") {
-            if (!value(options.recordPath)) return false;
-        } else if (arg == "--data") {
-            if (!value(options.dataFolder)) return false;
-        } else if (arg == "--autoplay") {
-            options.autoplay = true;
-        } else if (arg == "--autoplay-loop") {
-            options.autoplay = options.autoplayLoop = true;
-        } else if (arg == "--random-input") {
-            if (!value(v)) return false;
-            if (!ParseCount(v, options.randomSeed)) {
-                error = "--random-input needs a whole number seed, not '" + v + "'";
-                return false;
-            }
-        } else if (arg == "--draw-every") {
-            int64_t every = 0;
-            if (!value(v)) return false;
-            if (!ParseCount(v, every) || every < 1 || every > 1000000) {
-                error = "--draw-every needs a whole number from 1, not '" + v + "'";
-                return false;
-            }
-            options.drawEvery = static_cast<int>(every);
-        } else if (arg == "--level") {
-            int64_t level = 0;
-            if (!value(v)) return false;
-            if (!ParseCount(v, level) || level < 1 || level > 1000000) {
-                error = "--level needs a level number from 1, not '" + v + "'";
-                return false;
-            }
-            options.firstLevel = static_cast<int>(level);
-        } else if (arg == "--trace") {
-            if (!value(options.tracePath)) return false;
-        } else if (arg == "--audio") {
-            if (!value(options.audioPath)) return false;
-        } else if (arg == "--stats") {
-            if (!value(options.statsPath)) return false;
-        } else if (arg == "--profile") {
-            if (!value(options.profileFolder)) return false;
-        } else if (arg == "--renderer") {
-            if (!value(v)) return false;
-            if (v == "gl") {
-                options.renderer = FwGpuBackend::OpenGl;
-            } else if (v == "null") {
-                options.renderer = FwGpuBackend::Null;
-            } else {
-                error = "--renderer needs gl or null, not '" + v + "'";
-                return false;
-            }
-        } else if (arg == "--render-scale") {
-            if (!value(v)) return false;
-            if (!ParseScale(v, options.renderScale)) {
-                error = "--render-scale needs auto or a number from 0.25 to 1, not '" + v + "'";
-                return false;
-            }
-        } else if (arg == "--screenshot") {
-            if (!value(v)) return false;
-            auto colon = v.find(':');
-            int64_t frame = 0;
-            if (colon == std::string::npos || !ParseCount(v.substr(0, colon), frame) ||
-                colon + 1 == v.size()) {
-                error = "--screenshot needs FRAME:FILE.png, not '" + v + "'";
-                return false;
-            }
-            options.screenshots.push_back({static_cast<uint64_t>(frame), v.substr(colon + 1)});
-        } else {
+        const std::string arg = argv[i];
+        // The one short form people type by habit.
+        const std::string name = arg == "-h" ? "--help" : arg;
+        auto option = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                   [&](const FwRunOption& o) { return name == o.name; });
+        if (option == std::end(kOptions)) {
             error = "unknown option '" + arg + "'";
+            return false;
+        }
+        std::string value;
+        if (option->argument) {
+            if (i + 1 >= argc) {
+                error = name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        std::string why;
+        if (!option->set(value, options, why)) {
+            error = name + " " + why;
             return false;
         }
     }

@@ -2,6 +2,7 @@
 // Options for tests, replays and level design. With none the game runs as a player expects.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,17 @@ bool FwParsePlainNumber(const std::string& text, float& out);
 // and 1 for an unpaced one or one that takes screenshots, so neither a benchmark's nor a
 // test's picture depends on the machine's speed.
 float RenderScaleOf(const FwRunOptions& options);
+
+// One option the game takes, as both the parser and --help see it.
+struct FwRunOption {
+    const char* name;
+    const char* argument;  // its placeholder in the help, or nullptr for a switch
+    const char* help;      // '\n' starts a further line under the first
+    // Takes the argument (empty for a switch). On a bad one, false with why, worded to
+    // follow the option's name: "needs ...".
+    bool (*set)(const std::string& value, FwRunOptions& options, std::string& why);
+};
+std::span<const FwRunOption> RunOptionTable();
 
 // Parses argv; on a bad option returns false with a message for stderr.
 bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error);

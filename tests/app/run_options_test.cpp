@@ -109,3 +109,28 @@ TEST(RunOptions, BadOptionsAreRefused)
         EXPECT_EQ(error, c.error);
     }
 }
+
+// The help is printed from the parser's own table, so no option goes missing from it, and a
+// switch must not swallow the word after it.
+TEST(RunOptions, EveryOptionIsInTheHelpAndTakesItsArgument)
+{
+    const std::string help = RunOptionsHelp();
+    for (const FwRunOption& option : RunOptionTable()) {
+        std::string line = std::string("\n  ") + option.name;
+        if (option.argument) line += std::string(" ") + option.argument;
+        EXPECT_NE(help.find(line + " "), std::string::npos) << line;
+        FwRunOptions options;
+        std::string error;
+        if (option.argument) {
+            EXPECT_FALSE(Parse({option.name}, options, error));
+            EXPECT_EQ(error, std::string(option.name) + " needs a value");
+        } else {
+            EXPECT_FALSE(Parse({option.name, "--bogus"}, options, error));
+            EXPECT_EQ(error, "unknown option '--bogus'") << option.name;
+        }
+    }
+    FwRunOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"-h"}, options, error)) << error;
+    EXPECT_TRUE(options.help);
+}
