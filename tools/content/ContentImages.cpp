@@ -170,6 +170,24 @@ Image LimitBarImage()
     return img;
 }
 
+Image MenuPanelImage()
+{
+    // Corners of up to 32 pixels: the game keeps that much of each edge unstretched.
+    Image img(96, 96);
+    img.FillRoundRect(2, 2, 94, 94, 26, {0.75f, 0.9f, 1.0f, 0.55f}, {0.75f, 0.9f, 1.0f, 0.55f});
+    img.FillRoundRect(5, 5, 91, 91, 23, {0.09f, 0.2f, 0.32f, 0.9f}, {0.05f, 0.12f, 0.22f, 0.92f});
+    return img;
+}
+
+Image MenuRowImage()
+{
+    Image img(96, 96);
+    img.FillRoundRect(1, 1, 95, 95, 22, kNavy, kNavy);
+    img.FillRoundRect(4, 4, 92, 92, 19, Hex("#ffd166"), Hex("#f4a261"));
+    img.FillRoundRect(10, 7, 86, 30, 10, {1, 1, 1, 0.4f}, {1, 1, 1, 0.0f});
+    return img;
+}
+
 Image ShadowImage()
 {
     const int n = 128;

@@ -27,6 +27,9 @@ std::vector<uint8_t> StageClearedPng(const std::string& text);
 Image StageTitleImage(const std::string& name);
 Image StageLabelImage(const std::string& label);
 Image LimitBarImage();
+// Menus: a soft panel and the selected row's bar, drawn stretched with their corners kept.
+Image MenuPanelImage();
+Image MenuRowImage();
 Image ShadowImage();
 Image WindStreakImage();
 

@@ -10,6 +10,7 @@
 #include "tools/content/ContentText.h"
 #include "tools/content/DataWriter.h"
 #include "tools/content/GltfWriter.h"
+#include "tools/content/GlyphAtlas.h"
 #include "tools/content/LevelSource.h"
 #include "tools/content/MapBuilder.h"
 #include "tools/content/Music.h"
@@ -30,6 +31,10 @@ std::string Format(const std::string& pattern, int n)
 
 bool WriteImages(DataWriter& out, const ContentText& text)
 {
+    const GlyphAtlas glyphs = RenderGlyphAtlas(MenuCodePoints());
+    if (!out.Write("Texture/Text/Glyphs.png", glyphs.image.Png()) ||
+        !out.Write("Texture/Text/Glyphs.txt", GlyphMetricsText(glyphs)))
+        return false;
     return out.Write("Texture/Text/Title.png", TitleImage(text.Get("title")).Png()) &&
            out.Write("Texture/Text/PressSpace.png",
                      PressSpaceImage(text.Get("press_space")).Png()) &&
@@ -37,6 +42,8 @@ bool WriteImages(DataWriter& out, const ContentText& text)
            out.Write("Texture/Image/StageCleared.png",
                      StageClearedPng(text.Get("stage_cleared"))) &&
            out.Write("Texture/Image/LimitBar.png", LimitBarImage().Png()) &&
+           out.Write("Texture/Image/MenuPanel.png", MenuPanelImage().Png()) &&
+           out.Write("Texture/Image/MenuRow.png", MenuRowImage().Png()) &&
            out.Write("Texture/Shadow/Shadow.png", ShadowImage().Png()) &&
            out.Write("Texture/Wind/Wind.bmp", WindStreakImage().Bmp());
 }
