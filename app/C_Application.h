@@ -27,6 +27,10 @@ public:
     // browser it returns once started; the page's frames then play the game.
     int Run();
 
+    // The player chose another 3D resolution: the world's scale follows it, unless the run
+    // was told one.
+    void ApplyRenderScaleSetting() { m_renderScale = FwRenderScale(ChosenRenderScale()); }
+
     FwWindow m_window;
     int m_fps = 0;
     int m_targetFps = 60;

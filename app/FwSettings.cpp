@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/FwUserFolders.h"
+#include "platform/FwUserStorage.h"
 
 namespace fw {
 
@@ -101,6 +102,7 @@ void FwPlayerSettings::Open(const std::string& path)
     m_path = path;
     m_settings = FwSettings();
     if (path.empty()) return;
+    FwRestoreUserFile(path);
     std::vector<std::string> problems;
     m_file.Load(path, problems);
     FwSettingsFromFile(m_file, path, m_settings, problems);
@@ -112,7 +114,9 @@ void FwPlayerSettings::Change(const FwSettings& settings)
     m_settings = settings;
     if (m_path.empty()) return;
     FwSettingsToFile(m_settings, m_file);
-    if (!m_file.Save(m_path, kHeader))
+    if (m_file.Save(m_path, kHeader))
+        FwPersistUserFile(m_path);
+    else
         std::fprintf(stderr, "breeze-rig: %s: cannot write the settings\n", m_path.c_str());
 }
 

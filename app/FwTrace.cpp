@@ -71,6 +71,18 @@ void FwTraceRecord::Add(const char* key, const char* value)
     m_text += Quoted(value);
 }
 
+void FwTraceRecord::Add(const char* key, const FwTraceRecord& object)
+{
+    Key(key);
+    m_text += object.Text();
+}
+
+void FwTraceRecord::AddNull(const char* key)
+{
+    Key(key);
+    m_text += "null";
+}
+
 void FwTraceRecord::Add(const char* key, float3 value)
 {
     Key(key);

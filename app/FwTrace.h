@@ -22,6 +22,8 @@ public:
     void Add(const char* key, float3 value);
     void Add(const char* key, const std::vector<bool>& values);
     void Add(const char* key, const std::vector<std::string>& values);
+    void Add(const char* key, const FwTraceRecord& object);
+    void AddNull(const char* key);
     // The object, without a line break.
     std::string Text() const { return m_text + "}"; }
 

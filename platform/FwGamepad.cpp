@@ -33,6 +33,12 @@ uint32_t FwGamepadKeys(const FwGamepadState& pad)
     if (pad.leftX > kMoveDeadZone) keys |= KeyBit(kKeyD);
     if (pad.south) keys |= KeyBit(kKeySpace);
     if (pad.rightShoulder) keys |= KeyBit(kKeyLShift);
+    if (pad.east) keys |= KeyBit(kKeyBack);
+    if (pad.start) keys |= KeyBit(kKeyP);
+    if (pad.up) keys |= KeyBit(kKeyUp);
+    if (pad.down) keys |= KeyBit(kKeyDown);
+    if (pad.left) keys |= KeyBit(kKeyLeft);
+    if (pad.right) keys |= KeyBit(kKeyRight);
     return keys;
 }
 

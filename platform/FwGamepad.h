@@ -1,8 +1,9 @@
 #pragma once
 // A game controller played as the keyboard and mouse the game reads: the left stick is
 // W/A/S/D, the south button Space, the right shoulder Left Shift, the right stick turns the
-// camera as the mouse would. Only the input module's live state sees it, so scripts and
-// recordings keep describing keys and mouse, and a game played on a pad replays exactly.
+// camera as the mouse would; Start is P, the east button Back and the d-pad the arrow keys. Only
+// the input module's live state sees it, so scripts and recordings keep describing keys and mouse,
+// and a game played on a pad replays exactly.
 
 #include <cstdint>
 
@@ -15,6 +16,9 @@ struct FwGamepadState {
     float rightX = 0, rightY = 0;  // -1..1
     bool south = false;            // A on an Xbox pad, Cross on a PlayStation one
     bool rightShoulder = false;
+    bool east = false;                                           // B / Circle: back in a menu
+    bool start = false;                                          // pauses and resumes
+    bool up = false, down = false, left = false, right = false;  // the d-pad
 };
 
 constexpr float kMoveDeadZone = 0.3f;

@@ -9,8 +9,24 @@ namespace fw {
 const std::vector<FwKeyName>& InputKeyNames()
 {
     static const std::vector<FwKeyName> names = {
-        {kKeySpace, "Space"}, {kKeyW, "W"}, {kKeyA, "A"},           {kKeyS, "S"},
-        {kKeyD, "D"},         {kKeyK, "K"}, {kKeyLShift, "LShift"},
+        {kKeySpace, "Space"},
+        {kKeyW, "W"},
+        {kKeyA, "A"},
+        {kKeyS, "S"},
+        {kKeyD, "D"},
+        {kKeyK, "K"},
+        {kKeyLShift, "LShift"},
+        // Added after the game's own keys, so older recordings keep their meaning.
+        {kKeyEscape, "Escape"},
+        {kKeyP, "P"},
+        {kKeyUp, "Up"},
+        {kKeyDown, "Down"},
+        {kKeyLeft, "Left"},
+        {kKeyRight, "Right"},
+        {kKeyReturn, "Return"},
+        {kKeyO, "O"},
+        {kKeyBack, "Back"},
+        {kKeyClick, "Click"},
     };
     return names;
 }
@@ -61,6 +77,18 @@ bool ParseLine(const std::string& line, FwInputEvent& event, std::string& why)
             event.state.mouseDy = static_cast<int>(y);
             continue;
         }
+        if (token == "pointer") {
+            std::string px, py;
+            long long x = 0, y = 0;
+            if (!(in >> px >> py) || !ParseInt(px, x) || !ParseInt(py, y) || x < -1 || x >= 1280 ||
+                y < -1 || y >= 720) {
+                why = "'pointer' needs a place on the 1280 x 720 picture";
+                return false;
+            }
+            event.state.pointerX = static_cast<int>(x);
+            event.state.pointerY = static_cast<int>(y);
+            continue;
+        }
         bool known = false;
         for (const auto& k : InputKeyNames())
             if (token == k.name) {
@@ -68,7 +96,9 @@ bool ParseLine(const std::string& line, FwInputEvent& event, std::string& why)
                 known = true;
             }
         if (!known) {
-            why = "unknown key '" + token + "' (keys: Space W A S D K LShift)";
+            why = "unknown key '" + token + "' (keys:";
+            for (const auto& k : InputKeyNames()) why += std::string(" ") + k.name;
+            why += ")";
             return false;
         }
     }
@@ -132,6 +162,9 @@ std::string FormatInputLine(const FwInputEvent& event)
     if (event.state.mouseDx != 0 || event.state.mouseDy != 0)
         line += " mouse " + std::to_string(event.state.mouseDx) + " " +
                 std::to_string(event.state.mouseDy);
+    if (event.state.pointerX >= 0 || event.state.pointerY >= 0)
+        line += " pointer " + std::to_string(event.state.pointerX) + " " +
+                std::to_string(event.state.pointerY);
     return line;
 }
 
@@ -148,15 +181,24 @@ void FwInput::OnMouseMotion(int dx, int dy)
     m_pendingDy += dy;
 }
 
+void FwInput::OnPointer(int x, int y)
+{
+    m_pointerX = x;
+    m_pointerY = y;
+}
+
 void FwInput::OnFocusChanged(bool focused)
 {
     m_focused = focused;
+    if (!focused) m_leftPending = true;
     // Without focus the pointer goes back to the desktop; it is captured again on return.
     if (m_captured && !m_scripted) FwSetRelativePointer(focused);
 }
 
 void FwInput::EndPump()
 {
+    m_left = m_leftPending && !m_scripted && !m_source;
+    m_leftPending = false;
     if (m_scripted) {
         while (m_scriptPos < m_script.size() && m_script[m_scriptPos].frame <= m_frame)
             m_state = m_script[m_scriptPos++].state;
@@ -168,6 +210,10 @@ void FwInput::EndPump()
         m_state.keys = m_focused ? m_liveKeys : 0;
         m_state.mouseDx = m_focused ? m_pendingDx : 0;
         m_state.mouseDy = m_focused ? m_pendingDy : 0;
+        // A captured pointer has no place; nor has one outside the window.
+        const bool placed = m_focused && !m_captured;
+        m_state.pointerX = placed ? m_pointerX : -1;
+        m_state.pointerY = placed ? m_pointerY : -1;
     }
     if (m_record && (!m_recordedAny || !(m_state == m_lastRecorded))) {
         std::string line = FormatInputLine({m_frame, m_state}) + "\n";

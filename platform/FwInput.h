@@ -19,6 +19,17 @@ enum FwKey : int {
     kKeyS = 0x53,
     kKeyW = 0x57,
     kKeyLShift = 0xA0,
+    // Menus and pause; the game itself never reads them.
+    kKeyEscape = 0x1B,
+    kKeyP = 0x50,
+    kKeyUp = 0x26,
+    kKeyDown = 0x28,
+    kKeyLeft = 0x25,
+    kKeyRight = 0x27,
+    kKeyReturn = 0x0D,
+    kKeyO = 0x4F,
+    kKeyBack = 0x08,   // a pad's east button: back in a menu, nothing in play
+    kKeyClick = 0x01,  // the left mouse button
 };
 
 // What the devices report for one frame.
@@ -26,6 +37,10 @@ struct FwInputState {
     uint32_t keys = 0;  // bit per entry of InputKeyNames()
     int mouseDx = 0;
     int mouseDy = 0;
+    // Where the pointer is over the 1280 x 720 picture (top-left origin), or -1 while it is
+    // captured or outside; only menus read it.
+    int pointerX = -1;
+    int pointerY = -1;
     bool operator==(const FwInputState&) const = default;
 };
 
@@ -66,11 +81,19 @@ public:
     // Live device events (the window feeds these).
     void OnMouseMotion(int dx, int dy);
     void OnFocusChanged(bool focused);
+    // The pointer over the picture, in picture pixels (-1, -1: none).
+    void OnPointer(int x, int y);
+    // The player turned away without a key: the page took the pointer back.
+    void OnPlayerLeft() { m_leftPending = true; }
+    // True for one frame after the window lost focus or the player left; never in a script.
+    bool PlayerLeft() const { return m_left; }
     void SetLiveKeys(uint32_t keys) { m_liveKeys = keys; }
 
     bool IsKeyHeld(int vk) const;
     int MouseDx() const { return m_state.mouseDx; }
     int MouseDy() const { return m_state.mouseDy; }
+    int PointerX() const { return m_state.pointerX; }
+    int PointerY() const { return m_state.pointerY; }
     bool HasFocus() const { return m_scripted || m_source || m_focused; }
     // Capture hides the pointer and reports relative motion (the camera wants it).
     void SetPointerCaptured(bool captured);
@@ -95,6 +118,8 @@ private:
     FwInputState m_state;
     uint32_t m_liveKeys = 0;
     int m_pendingDx = 0, m_pendingDy = 0;
+    int m_pointerX = -1, m_pointerY = -1;
+    bool m_leftPending = false, m_left = false;
     bool m_focused = true;
     bool m_captured = false;
     bool m_scripted = false;

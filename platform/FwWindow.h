@@ -20,7 +20,7 @@ public:
     static bool Headless();
 
     bool Create(int width, int height, const std::string& title, const std::string& className);
-    // False once the window has been closed (close button, Alt+F4, Escape).
+    // False once the window has been closed (close button, Alt+F4, or the game quitting).
     bool ProcessMessages();
     void Destroy();
 
@@ -37,6 +37,17 @@ public:
     bool Fullscreen() const { return m_fullscreen; }
     // True once after F12 was pressed.
     bool TakeScreenshotRequest();
+    // The game quits (Escape on the title, Quit game): the run ends after this frame.
+    void RequestClose() { Close(); }
+    // A page is left by closing its tab; only a desktop game offers to quit.
+    static constexpr bool CanQuit()
+    {
+#ifdef __EMSCRIPTEN__
+        return false;
+#else
+        return true;
+#endif
+    }
 
 private:
     // The player closed the window: it disappears at once, but the window and its GL

@@ -75,6 +75,11 @@ void FwAudioSource::Pause()
     if (Current()) alSourcePause(m_name);
 }
 
+void FwAudioSource::Resume()
+{
+    if (Current() && State() == FwSoundState::Paused) alSourcePlay(m_name);
+}
+
 void FwAudioSource::SetGain(float gain)
 {
     if (Current()) alSourcef(m_name, AL_GAIN, std::clamp(gain, 0.0f, kMaxGain));

@@ -28,6 +28,8 @@ public:
     bool Play(bool loop);
     void Stop();
     void Pause();
+    // A paused voice goes on from where it stopped.
+    void Resume();
     // Linear; above 1 amplifies.
     void SetGain(float gain);
     // local: the emitter in listener space (right, up, front). Full gain up to

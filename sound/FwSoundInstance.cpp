@@ -15,7 +15,10 @@ FwSoundInstance::~FwSoundInstance() { Stop(); }
 
 void FwSoundInstance::Play(bool loop, bool keepPlaying)
 {
-    if (m_instance && m_instance->Play(loop)) Register(keepPlaying);
+    if (!m_instance) return;
+    // The levels may have changed since the volume was set.
+    SetVolume(m_volume);
+    if (m_instance->Play(loop)) Register(keepPlaying);
 }
 
 void FwSoundInstance::Play3D(float3 position, bool loop, bool keepPlaying)
@@ -45,12 +48,17 @@ void FwSoundInstance::Pause()
     if (m_instance) m_instance->Pause();
 }
 
+void FwSoundInstance::Resume()
+{
+    if (m_instance) m_instance->Resume();
+}
+
 void FwSoundInstance::SetVolume(float volume)
 {
     if (!m_instance) return;
     m_volume = volume;
     const FwSoundManager* manager = GetSoundManager();
-    m_instance->SetGain(volume * (m_music ? manager->m_musicGain : manager->m_effectsGain));
+    m_instance->SetGain(volume * (m_music ? manager->MusicGain() : manager->m_effectsGain));
 }
 
 void FwSoundInstance::SetMusic(bool music)

@@ -27,9 +27,12 @@ public:
     void Play3D(float3 position, bool loop, bool keepPlaying);
     void Stop();
     void Pause();
+    // Goes on from where Pause stopped it; not a new start.
+    void Resume();
     void SetVolume(float volume);
     // Music follows the player's music level, everything else the effects level.
     void SetMusic(bool music);
+    bool IsMusic() const { return m_music; }
     void SetCurveDistanceScaler(float scale);
     // Recomputes the mix from the listener as it is now.
     void Apply3D();

@@ -35,9 +35,43 @@ void FwSoundManager::KeepPlaying(std::shared_ptr<FwSoundInstance> instance)
     m_playingInstances[key] = std::move(instance);
 }
 
+void FwSoundManager::PauseEffects()
+{
+    if (m_effectsPaused) return;
+    m_effectsPaused = true;
+    for (auto& [key, instance] : m_playingInstances) {
+        if (instance->IsMusic() || instance->GetState() != FwSoundState::Playing) continue;
+        instance->Pause();
+        m_paused.push_back(instance);
+    }
+    ApplyLevels();
+}
+
+void FwSoundManager::ResumeEffects()
+{
+    if (!m_effectsPaused) return;
+    m_effectsPaused = false;
+    for (auto& instance : m_paused) {
+        // A sound stopped while paused (its owner went) stays stopped.
+        if (instance->GetState() != FwSoundState::Paused) continue;
+        instance->Resume();
+        KeepPlaying(instance);
+    }
+    m_paused.clear();
+    ApplyLevels();
+}
+
+void FwSoundManager::ApplyLevels()
+{
+    for (auto& [key, instance] : m_playingInstances) instance->SetVolume(instance->Volume());
+    for (auto& instance : m_paused) instance->SetVolume(instance->Volume());
+}
+
 void FwSoundManager::Release()
 {
     // Voices first, while their engine still exists.
+    m_paused.clear();
+    m_effectsPaused = false;
     m_playingInstances.clear();
     m_engine.reset();
 }

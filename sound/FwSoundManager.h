@@ -31,6 +31,16 @@ public:
     const std::vector<std::string>& StartedThisFrame() const { return m_started; }
     // Safe to repeat.
     void Release();
+    // Pause: every sound but the music stops where it is, and the music goes quieter.
+    void PauseEffects();
+    // Each paused sound goes on from where it stopped; the music comes back up.
+    void ResumeEffects();
+    bool EffectsPaused() const { return m_effectsPaused; }
+    // The music's level with the pause's dip in it.
+    float MusicGain() const { return m_musicGain * (m_effectsPaused ? kPausedMusic : 1.0f); }
+    // Puts the current levels on every sound that is playing or paused.
+    void ApplyLevels();
+    static constexpr float kPausedMusic = 0.35f;
 
     // The only strong owner; buffers and voices hold it weakly.
     std::shared_ptr<FwAudioEngine> m_engine;
@@ -43,6 +53,9 @@ public:
 
 private:
     std::vector<std::string> m_started;
+    // Held here while paused: the update drops from m_playingInstances what is not playing.
+    std::vector<std::shared_ptr<FwSoundInstance>> m_paused;
+    bool m_effectsPaused = false;
 };
 
 FwSoundManager* GetSoundManager();

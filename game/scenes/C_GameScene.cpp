@@ -5,6 +5,7 @@
 #include "app/C_Camera.h"
 #include "app/FwTrace.h"
 #include "assets/FwGameSystem.h"
+#include "game/menus/C_PauseMenu.h"
 #include "game/player/C_Player.h"
 #include "game/player/C_RayCaster.h"
 #include "game/scenes/C_SceneLight.h"
@@ -73,6 +74,7 @@ C_GameScene::C_GameScene(int firstLevel)
     light = std::make_unique<C_SceneLight>();
     shadow = std::make_unique<C_Shadow>();
     rayCaster = std::make_unique<C_RayCaster>();
+    pause = std::make_unique<C_PauseMenu>();
 
     stageClearedTexture.Load("Data/Texture/Image/StageCleared.png", false, false, false);
     pressSpaceTexture.Load("Data/Texture/Text/PressSpace.png", false, false, false);
@@ -108,6 +110,19 @@ C_Stage* C_GameScene::Stage() const { return levelList ? levelList->CurrentStage
 
 void C_GameScene::Update()
 {
+    // A paused stage stands still: nothing below runs until it goes on.
+    const bool paused = pause->Update();
+    switch (pause->TakeAction()) {
+        case C_PauseMenu::Action::Restart:
+            RestartStage();
+            return;
+        case C_PauseMenu::Action::QuitToTitle:
+            GetGameSystem()->m_sceneManager.SetNextScene(new C_TitleScene());
+            return;
+        case C_PauseMenu::Action::None:
+            break;
+    }
+    if (paused) return;
     StepFade();
     if (GetInput().IsKeyHeld(kKeyK) && skipArmed) {
         levelList->Advance();
@@ -272,6 +287,20 @@ void C_GameScene::NextStageOrTitle()
         return;
     }
     levelList->Commit();
+    StartStage();
+}
+
+void C_GameScene::RestartStage()
+{
+    levelList->Reload();
+    StartStage();
+    falling = false;
+    // In from black, as from the stage before.
+    fade = 1;
+}
+
+void C_GameScene::StartStage()
+{
     player->SetPosition(Stage()->PlayerStart());
     clearFirstBounce = true;
     pressShown = false;
@@ -344,6 +373,7 @@ void C_GameScene::Draw()
     if (worldApart) DrawOverlays();
     if (stageCleared) DrawStageClear();
     DrawFade();
+    pause->Draw();
 }
 
 void C_GameScene::DrawOverlays()
@@ -411,6 +441,7 @@ void C_GameScene::WriteTrace(FwTraceRecord& record) const
     record.Add("shadow", shadow->ShadowWorld().Translation());
     record.Add("shadow_shown", rayCaster->LastGroundDistance() >= 0);
     record.Add("blown", player->BlownByFan());
+    pause->WriteTrace(record);
 }
 
 }  // namespace fw

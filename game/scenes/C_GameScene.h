@@ -13,6 +13,7 @@ namespace fw {
 
 class C_Camera;
 class C_LevelList;
+class C_PauseMenu;
 class C_Player;
 class C_RayCaster;
 class C_SceneLight;
@@ -64,6 +65,10 @@ private:
     void CollideWithObjects(C_Stage& stage);
     void UpdateStageClear();
     void NextStageOrTitle();
+    // Everything a stage begins with, once its stage is current.
+    void StartStage();
+    // The pause menu's restart: the stage as it was loaded, the rig at its start.
+    void RestartStage();
     void UpdateFall(C_Stage& stage);
     void DrawOverlays();
     void DrawStageClear();
@@ -100,6 +105,7 @@ private:
     std::unique_ptr<C_WindManager> windManager;
     // The eye and target this frame's view was built from, for the trace.
     float3 viewEye, viewTarget;
+    std::unique_ptr<C_PauseMenu> pause;
 };
 
 }  // namespace fw

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "app/C_Application.h"
 #include "app/FwTrace.h"
 #include "assets/FwGameSystem.h"
 #include "assets/FwModel.h"
+#include "game/menus/C_MenuView.h"
+#include "game/menus/C_OptionsMenu.h"
+#include "game/menus/C_PauseMenu.h"
 #include "game/scenes/C_GameScene.h"
 #include "game/scenes/C_SceneLight.h"
 #include "game/scenes/C_ScenePieces.h"
@@ -39,15 +43,30 @@ C_TitleScene::C_TitleScene()
     clickSoundEffect = GetGameSystem()->GetSoundEffect("Data/Sound/Switch/SwitchSound.wav");
     clickSound = clickSoundEffect->CreateInstance(false);
     if (clickSound) clickSound->SetVolume(1.5f);
+    menuView = std::make_unique<C_MenuView>();
 }
 
 C_TitleScene::~C_TitleScene() = default;
 
 void C_TitleScene::Update()
 {
-    // Space counts once per press, and not while still held from the game.
     bool& latch = GetGameSystem()->m_spaceLatch;
-    if (!GetInput().IsKeyHeld(kKeySpace)) {
+    const C_MenuInput in = menuKeys.Read();
+    if (options) {
+        if (!options->Update(in)) {
+            options.reset();
+            // The Space that left the options does not also start the game.
+            latch = GetInput().IsKeyHeld(kKeySpace);
+        }
+    } else if (!starting && in.escape && FwWindow::CanQuit()) {
+        GetApplication()->m_window.RequestClose();
+    } else if (!starting && in.options) {
+        options = std::make_unique<C_OptionsMenu>();
+    }
+    // Space counts once per press, and not while still held from the game.
+    if (options) {
+        // The options have it.
+    } else if (!GetInput().IsKeyHeld(kKeySpace)) {
         latch = false;
     } else if (!latch) {
         latch = true;
@@ -105,6 +124,7 @@ void C_TitleScene::Draw()
     sprite.SetTransform(spriteTransform);
     sprite.DrawTexture(&pressSpaceTexture, 0, 0, 482, 65, SpriteRect{0, 0, 482, 65},
                        float4{1, 1, 1, pressAlpha}, {0.5f, 0.5f});
+    menuView->DrawHint("O  Options", 1250, 692, 30, 1);
     // A transparent black layer cannot show; skipping it spares a full-screen blend.
     if (fadeAlpha > 0) {
         sprite.SetTransform(float4x4::Identity());
@@ -112,6 +132,7 @@ void C_TitleScene::Draw()
                            float4{1, 1, 1, fadeAlpha}, {0.5f, 0.5f});
     }
     sprite.End();
+    if (options) menuView->Draw(options->Menu(), "");
 }
 
 void C_TitleScene::WriteTrace(FwTraceRecord& record) const
@@ -119,6 +140,8 @@ void C_TitleScene::WriteTrace(FwTraceRecord& record) const
     record.Add("scene", "title");
     record.Add("fade", fadeAlpha);
     record.Add("press", pressAlpha);
+    record.Add("paused", false);
+    WriteMenuTrace(record, options ? &options->Menu() : nullptr);
 }
 
 }  // namespace fw

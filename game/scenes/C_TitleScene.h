@@ -6,12 +6,15 @@
 #include <memory>
 
 #include "app/C_Scene.h"
+#include "game/menus/C_MenuInput.h"
 #include "graphics/FwTexture.h"
 #include "math/FwMath.h"
 
 namespace fw {
 
 class C_Fan;
+class C_MenuView;
+class C_OptionsMenu;
 class C_SceneLight;
 class FwModel;
 class FwSoundEffect;
@@ -46,6 +49,10 @@ private:
     float4x4 spriteTransform;
     std::shared_ptr<FwSoundEffect> clickSoundEffect;
     std::shared_ptr<FwSoundInstance> clickSound;
+    // O opens the options over the title; Escape quits the game.
+    C_MenuKeys menuKeys;
+    std::unique_ptr<C_OptionsMenu> options;
+    std::unique_ptr<C_MenuView> menuView;
 };
 
 }  // namespace fw

@@ -24,6 +24,12 @@ bool C_LevelList::Advance()
     return true;
 }
 
+void C_LevelList::Reload()
+{
+    nextStage = std::make_unique<C_Stage>(levelNumber);
+    Commit();
+}
+
 void C_LevelList::Commit()
 {
     if (!nextStage) return;

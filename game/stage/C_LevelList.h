@@ -23,6 +23,8 @@ public:
     bool Advance();
     // Makes the level loaded by Advance current; nothing without one.
     void Commit();
+    // The current level again, as it was when it was first loaded.
+    void Reload();
     C_Stage* CurrentStage() const { return currentStage.get(); }
 
     int LevelCount() const { return levelCount; }

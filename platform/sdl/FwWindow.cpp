@@ -7,6 +7,7 @@
 
 #include "platform/FwGamepad.h"
 #include "platform/FwInput.h"
+#include "platform/FwUserFolders.h"
 
 namespace fw {
 
@@ -15,15 +16,49 @@ bool g_headless = false;
 
 uint32_t LiveKeys()
 {
-    static const SDL_Scancode codes[] = {SDL_SCANCODE_SPACE, SDL_SCANCODE_W, SDL_SCANCODE_A,
-                                         SDL_SCANCODE_S,     SDL_SCANCODE_D, SDL_SCANCODE_K,
-                                         SDL_SCANCODE_LSHIFT};
-    static_assert(sizeof(codes) / sizeof(codes[0]) == 7, "one scancode per game key");
+    static const struct {
+        SDL_Scancode code;
+        FwKey key;
+    } codes[] = {
+        {SDL_SCANCODE_SPACE, kKeySpace},
+        {SDL_SCANCODE_W, kKeyW},
+        {SDL_SCANCODE_A, kKeyA},
+        {SDL_SCANCODE_S, kKeyS},
+        {SDL_SCANCODE_D, kKeyD},
+        {SDL_SCANCODE_K, kKeyK},
+        {SDL_SCANCODE_LSHIFT, kKeyLShift},
+        {SDL_SCANCODE_ESCAPE, kKeyEscape},
+        {SDL_SCANCODE_P, kKeyP},
+        {SDL_SCANCODE_UP, kKeyUp},
+        {SDL_SCANCODE_DOWN, kKeyDown},
+        {SDL_SCANCODE_LEFT, kKeyLeft},
+        {SDL_SCANCODE_RIGHT, kKeyRight},
+        {SDL_SCANCODE_RETURN, kKeyReturn},
+        {SDL_SCANCODE_KP_ENTER, kKeyReturn},
+        {SDL_SCANCODE_O, kKeyO},
+    };
     const Uint8* state = SDL_GetKeyboardState(nullptr);
     uint32_t keys = 0;
-    for (size_t i = 0; i < InputKeyNames().size(); ++i)
-        if (state[codes[i]]) keys |= 1u << i;
+    for (const auto& c : codes)
+        if (state[c.code]) keys |= KeyBit(c.key);
+    // Alt+Enter is fullscreen, not a choice in a menu.
+    if (SDL_GetModState() & KMOD_ALT) keys &= ~KeyBit(kKeyReturn);
+    if (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) keys |= KeyBit(kKeyClick);
     return keys;
+}
+
+// Window coordinates to the picture's, through the letterbox the picture is shown in.
+void PointerOnPicture(SDL_Window* window, int x, int y, int& px, int& py)
+{
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const FwRect box = FwLetterbox(w, h, 1280, 720);
+    px = py = -1;
+    if (box.width <= 0 || box.height <= 0) return;
+    const int u = (x - box.x) * 1280 / box.width, v = (y - box.y) * 720 / box.height;
+    if (u < 0 || u >= 1280 || v < 0 || v >= 720) return;
+    px = u;
+    py = v;
 }
 }  // namespace
 
@@ -94,12 +129,9 @@ bool FwWindow::ProcessMessages()
                 }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.OnFocusChanged(true);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.OnFocusChanged(false);
+                if (e.window.event == SDL_WINDOWEVENT_LEAVE) input.OnPointer(-1, -1);
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE) {
-                    Close();
-                    return false;
-                }
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11 ||
                     (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
@@ -111,9 +143,13 @@ bool FwWindow::ProcessMessages()
                 m_wheelDelta = notches * 120;
                 break;
             }
-            case SDL_MOUSEMOTION:
+            case SDL_MOUSEMOTION: {
                 input.OnMouseMotion(e.motion.xrel, e.motion.yrel);
+                int px = -1, py = -1;
+                PointerOnPicture(m_hwnd, e.motion.x, e.motion.y, px, py);
+                input.OnPointer(px, py);
                 break;
+            }
             case SDL_CONTROLLERDEVICEADDED:
                 // Plugged in while playing, or present at start: the newest one plays.
                 if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
@@ -145,6 +181,12 @@ bool FwWindow::ProcessMessages()
         state.south = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) != 0;
         state.rightShoulder =
             SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) != 0;
+        state.east = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B) != 0;
+        state.start = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_START) != 0;
+        state.up = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP) != 0;
+        state.down = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN) != 0;
+        state.left = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0;
+        state.right = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0;
         keys |= FwGamepadKeys(state);
         int dx = 0, dy = 0;
         FwGamepadLook(state, m_lookCarry, dx, dy);

@@ -26,6 +26,8 @@ struct PageState {
     bool pointerLocked = false;
     bool focusChanged = false;
     bool focused = true;
+    bool left = false;  // the player took the pointer back while the game held it
+    int pointerX = -1, pointerY = -1;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
 };
 PageState g_page;
@@ -37,8 +39,11 @@ uint32_t KeyBitOf(const char* code)
     static const struct {
         const char* code;
         FwKey key;
-    } keys[] = {{"Space", kKeySpace}, {"KeyW", kKeyW}, {"KeyA", kKeyA},          {"KeyS", kKeyS},
-                {"KeyD", kKeyD},      {"KeyK", kKeyK}, {"ShiftLeft", kKeyLShift}};
+    } keys[] = {{"Space", kKeySpace},      {"KeyW", kKeyW},         {"KeyA", kKeyA},
+                {"KeyS", kKeyS},           {"KeyD", kKeyD},         {"KeyK", kKeyK},
+                {"ShiftLeft", kKeyLShift}, {"Escape", kKeyEscape},  {"KeyP", kKeyP},
+                {"ArrowUp", kKeyUp},       {"ArrowDown", kKeyDown}, {"ArrowLeft", kKeyLeft},
+                {"ArrowRight", kKeyRight}, {"Enter", kKeyReturn},   {"KeyO", kKeyO}};
     for (const auto& k : keys)
         if (std::strcmp(code, k.code) == 0) return KeyBit(k.key);
     return 0;
@@ -46,12 +51,11 @@ uint32_t KeyBitOf(const char* code)
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*)
 {
-    // Browsers give the pointer back on Escape themselves; this makes sure of it. The game
-    // goes on: closing the tab is how a page ends.
-    if (type == EMSCRIPTEN_EVENT_KEYDOWN && std::strcmp(e->code, "Escape") == 0) {
-        if (g_page.pointerLocked) emscripten_exit_pointerlock();
-        return EM_FALSE;
-    }
+    // Browsers give the pointer back on Escape themselves; this makes sure of it. The key
+    // still reaches the game, which pauses: closing the tab is how a page ends.
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN && std::strcmp(e->code, "Escape") == 0 &&
+        g_page.pointerLocked)
+        emscripten_exit_pointerlock();
     const uint32_t bit = KeyBitOf(e->code);
     if (!bit) return EM_FALSE;  // the browser's own keys stay the browser's
     if (type == EMSCRIPTEN_EVENT_KEYDOWN)
@@ -63,16 +67,33 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*)
 
 EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void*)
 {
-    if (!g_page.pointerLocked) return EM_FALSE;
+    if (!g_page.pointerLocked) {
+        // The canvas is scaled by the page; its picture keeps 1280 x 720.
+        double w = 0, h = 0;
+        emscripten_get_element_css_size(kCanvas, &w, &h);
+        const int x = w > 0 ? static_cast<int>(e->targetX * 1280 / w) : -1;
+        const int y = h > 0 ? static_cast<int>(e->targetY * 720 / h) : -1;
+        const bool inside = x >= 0 && x < 1280 && y >= 0 && y < 720;
+        g_page.pointerX = inside ? x : -1;
+        g_page.pointerY = inside ? y : -1;
+        return EM_FALSE;
+    }
     g_page.dx += static_cast<int>(e->movementX);
     g_page.dy += static_cast<int>(e->movementY);
     return EM_TRUE;
 }
 
 // Browsers grant pointer lock only inside the player's click.
-EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent*, void*)
+EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void*)
 {
     if (g_page.pointerWanted && !g_page.pointerLocked) emscripten_request_pointerlock(kCanvas, 0);
+    if (e->button == 0) g_page.keys |= KeyBit(kKeyClick);
+    return EM_FALSE;
+}
+
+EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* e, void*)
+{
+    if (e->button == 0) g_page.keys &= ~KeyBit(kKeyClick);
     return EM_FALSE;
 }
 
@@ -84,6 +105,8 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*)
 
 EM_BOOL OnPointerLock(int, const EmscriptenPointerlockChangeEvent* e, void*)
 {
+    // Losing it while the game still wants it is the player leaving: the game pauses.
+    if (g_page.pointerLocked && !e->isActive && g_page.pointerWanted) g_page.left = true;
     g_page.pointerLocked = e->isActive;
     return EM_FALSE;
 }
@@ -114,6 +137,14 @@ bool ReadGamepad(FwGamepadState& pad)
         pad.rightY = static_cast<float>(e.axis[3]);
         pad.south = e.digitalButton[0];
         pad.rightShoulder = e.digitalButton[5];
+        pad.east = e.digitalButton[1];
+        if (e.numButtons >= 16) {
+            pad.start = e.digitalButton[9];
+            pad.up = e.digitalButton[12];
+            pad.down = e.digitalButton[13];
+            pad.left = e.digitalButton[14];
+            pad.right = e.digitalButton[15];
+        }
         return true;
     }
     return false;
@@ -139,6 +170,7 @@ bool FwWindow::Create(int width, int height, const std::string&, const std::stri
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
                                       OnMouseMove);
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, OnMouseDown);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouseUp);
     emscripten_set_wheel_callback(kCanvas, nullptr, EM_TRUE, OnWheel);
     emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
                                               OnPointerLock);
@@ -158,6 +190,11 @@ bool FwWindow::ProcessMessages()
         g_page.focusChanged = false;
         input.OnFocusChanged(g_page.focused);
     }
+    if (g_page.left) {
+        g_page.left = false;
+        input.OnPlayerLeft();
+    }
+    input.OnPointer(g_page.pointerX, g_page.pointerY);
     input.OnMouseMotion(g_page.dx, g_page.dy);
     g_page.dx = g_page.dy = 0;
     m_wheelDelta = g_page.wheel;

@@ -126,9 +126,10 @@ inline std::string BuildTestData(const std::string& name, const std::vector<std:
 }
 
 // Runs the game for `frames` frames on `data` with the input script; the trace, or
-// an empty one after a failure that is already reported.
+// an empty one after a failure that is already reported. A run that may end itself (the
+// player quitting) may trace fewer frames.
 inline Trace RunScript(const std::string& data, const std::string& script, int frames,
-                       const std::string& extraArgs = "")
+                       const std::string& extraArgs = "", bool mayEndEarly = false)
 {
     static int runs = 0;
     const std::string stem = TestTemp() + "run" + std::to_string(++runs);
@@ -154,7 +155,7 @@ inline Trace RunScript(const std::string& data, const std::string& script, int f
             return Trace({});
         }
     }
-    if (lines.size() != static_cast<size_t>(frames))
+    if (lines.size() != static_cast<size_t>(frames) && !mayEndEarly)
         ADD_FAILURE() << "the trace has " << lines.size() << " frames, not " << frames;
     return Trace(std::move(lines));
 }

@@ -316,7 +316,7 @@ TEST(GameBinary, FullScalePicturesAreUnchanged)
         uint64_t hash;
         const char* what;
     } pictures[] = {
-        {40, 0x59f8adf6af166a6aull, "the title fading out"},
+        {40, 0x2925fbb641a3dc09ull, "the title fading out, its options hint"},
         {100, 0x2a98ac360bbc2810ull, "stage 1 with its name"},
         {603, 0x7c454505b76a2921ull, "stage 1 cleared, the prompt"},
         {1348, 0xdfab6dcf5106ac71ull, "stage 2, fans"},

@@ -40,10 +40,9 @@ TEST(Direct3DDeathTest, ClosingTheWindowLeavesTheRendererAbleToShutDown)
                 std::_Exit(2);
             GetShaderManager()->Init();
             auto kept = MakeTexture(1, 1, {1, 2, 3, 4});
-            SDL_Event escape{};
-            escape.type = SDL_KEYDOWN;
-            escape.key.keysym.sym = SDLK_ESCAPE;
-            SDL_PushEvent(&escape);
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
             if (window.ProcessMessages() || window.IsOpen()) std::_Exit(3);
             // The loop's shutdown, then a resource dropped after the device is gone.
             GetShaderManager()->Release();

@@ -5,7 +5,8 @@
 using namespace fw;
 
 // The pad as keys: the stick past its dead zone is a key held, diagonals are two keys,
-// the south button is Space and the right shoulder Left Shift; K and Escape have no button.
+// the south button is Space and the right shoulder Left Shift, Start is P and the east button
+// Back (so a pad never quits from the title), the d-pad the arrows; K and Escape have none.
 TEST(Gamepad, SticksAndButtonsAreTheGamesKeys)
 {
     struct Case {
@@ -23,6 +24,11 @@ TEST(Gamepad, SticksAndButtonsAreTheGamesKeys)
         {"jump", {0, 0, 0, 0, true, false}, KeyBit(kKeySpace)},
         {"look at the goal", {0, 0, 0, 0, false, true}, KeyBit(kKeyLShift)},
         {"right stick only", {0, 0, 1, 1}, 0},
+        {"pause", {0, 0, 0, 0, false, false, false, true}, KeyBit(kKeyP)},
+        {"back in a menu", {0, 0, 0, 0, false, false, true}, KeyBit(kKeyBack)},
+        {"d-pad up and left",
+         {0, 0, 0, 0, false, false, false, false, true, false, true},
+         KeyBit(kKeyUp) | KeyBit(kKeyLeft)},
     };
     for (const Case& c : cases) EXPECT_EQ(FwGamepadKeys(c.pad), c.keys) << c.name;
 }

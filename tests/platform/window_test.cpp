@@ -40,7 +40,6 @@ TEST(Window, CloseRequestsEndTheLoop)
         const char* what;
         SDL_Event event;
     } cases[] = {
-        {"Escape", KeyDown(SDLK_ESCAPE)},
         {"close button / Alt+F4", WindowEvent(SDL_WINDOWEVENT_CLOSE)},
         {"quit", SDL_Event{SDL_QUIT}},
     };

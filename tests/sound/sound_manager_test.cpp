@@ -132,3 +132,57 @@ TEST_F(SoundFilesTest, DeviceEngineStartsWithOrWithoutASoundCard)
 }
 
 }  // namespace
+
+// The pause: a looping effect stops where it is and goes on from there, not from its start;
+// the music plays on, quieter, and comes back to its level; the resumed loop is held again.
+// (Gain changes glide, so levels are read well after them and to within a little.)
+TEST_F(SoundManagerTest, PauseHoldsEffectsWhereTheyAreAndDipsTheMusic)
+{
+    fw::FwSoundManager* manager = fw::GetSoundManager();
+    auto ramp = LoadEffect(WriteRamp("ramp.wav", 1.0f / 4096, 4096));
+    auto loop = ramp->CreateInstance(false);
+    loop->Play(true, true);
+    const float before = Render(1000).back();
+    manager->PauseEffects();
+    EXPECT_EQ(loop->GetState(), FwSoundState::Paused);
+    EXPECT_EQ(Level()[0], 0.0f);
+    manager->Update();
+    EXPECT_EQ(manager->m_playingInstances.count(loop.get()), 0u);
+    manager->ResumeEffects();
+    EXPECT_EQ(loop->GetState(), FwSoundState::Playing);
+    EXPECT_EQ(manager->m_playingInstances.count(loop.get()), 1u);
+    EXPECT_TRUE(manager->StartedThisFrame().empty()) << "a resume is not a new sound";
+    // The ramp goes on from the sample after the one it was paused on.
+    EXPECT_NEAR(Render(1)[0], before + 1.0f / 4096, 1e-6);
+    loop->Stop();
+
+    auto level = LoadEffect(WriteLevel("music.wav", 0.5f, 480));
+    auto music = level->CreateInstance(false);
+    music->SetMusic(true);
+    music->Play(true, true);
+    EXPECT_NEAR(Level(2048)[0], 0.5f, 1e-3);
+    manager->PauseEffects();
+    EXPECT_EQ(music->GetState(), FwSoundState::Playing);
+    EXPECT_NEAR(Level(2048)[0], 0.5f * fw::FwSoundManager::kPausedMusic, 1e-3);
+    manager->ResumeEffects();
+    EXPECT_NEAR(Level(2048)[0], 0.5f, 1e-3);
+}
+
+// The player's levels reach sounds already playing, and sounds started later.
+TEST_F(SoundManagerTest, LevelsApplyToPlayingAndLaterSounds)
+{
+    fw::FwSoundManager* manager = fw::GetSoundManager();
+    auto level = LoadEffect(WriteLevel("level.wav", 0.5f, 48000));
+    auto effect = level->CreateInstance(false);
+    effect->SetVolume(0.8f);
+    effect->Play(true, true);
+    EXPECT_NEAR(Level()[0], 0.4f, 1e-5);
+    manager->m_effectsGain = 0.5f;
+    manager->ApplyLevels();
+    EXPECT_NEAR(Level(2048)[0], 0.2f, 1e-3);
+    effect->Stop();
+    manager->m_effectsGain = 0.25f;
+    effect->Play(false, false);
+    EXPECT_NEAR(Level(2048)[0], 0.1f, 1e-3);
+    manager->m_effectsGain = 1;
+}

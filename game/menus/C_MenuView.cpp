@@ -1,0 +1,106 @@
+#include "game/menus/C_MenuView.h"
+
+#include "assets/FwGameSystem.h"
+#include "game/menus/C_Menu.h"
+#include "graphics/FwShaderManager.h"
+
+namespace fw {
+
+namespace {
+
+constexpr float kDarken = 0.55f;
+// How much of each edge of the panel pictures keeps its size: their corners.
+constexpr int kPanelSlice = 32, kRowSlice = 20;
+const float4 kWhite{1, 1, 1, 1};
+const float4 kDim{0.82f, 0.88f, 0.95f, 1};
+const float4 kHeading{1.0f, 0.86f, 0.45f, 1};
+
+// Picture pixels (top-left origin) to the sprite layer's (centre origin, +y up).
+float SpriteX(float x) { return x - 640; }
+float SpriteY(float y) { return 360 - y; }
+
+}  // namespace
+
+C_MenuView::C_MenuView()
+{
+    m_text.Load();
+    FwGameSystem* system = GetGameSystem();
+    m_black = system->GetTexture("Data/Texture/Image/Black.png");
+    m_panel = system->GetTexture("Data/Texture/Image/MenuPanel.png");
+    m_row = system->GetTexture("Data/Texture/Image/MenuRow.png");
+}
+
+void C_MenuView::DrawPanel(const FwTexture* texture, int slice, float x, float y, float w,
+                           float h) const
+{
+    if (!texture) return;
+    FwSpriteShader& sprite = GetShaderManager()->m_spriteShader;
+    const int tw = static_cast<int>(texture->Width()), th = static_cast<int>(texture->Height());
+    const int s = slice;
+    const int srcX[3] = {0, s, tw - s}, srcW[3] = {s, tw - 2 * s, s};
+    const int srcY[3] = {0, s, th - s}, srcH[3] = {s, th - 2 * s, s};
+    const float dstX[3] = {x, x + s, x + w - s}, dstW[3] = {float(s), w - 2 * s, float(s)};
+    const float dstY[3] = {y, y + s, y + h - s}, dstH[3] = {float(s), h - 2 * s, float(s)};
+    sprite.SetTransform(float4x4::Identity());
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            if (dstW[c] <= 0 || dstH[r] <= 0) continue;
+            // Lower-left corner of the piece in the sprite layer's pixels.
+            sprite.DrawTexture(texture, static_cast<int>(SpriteX(dstX[c])),
+                               static_cast<int>(SpriteY(dstY[r] + dstH[r])),
+                               static_cast<int>(dstW[c]), static_cast<int>(dstH[r]),
+                               SpriteRect{srcX[c], srcY[r], srcW[c], srcH[r]}, float4{1, 1, 1, 1},
+                               {0, 0});
+        }
+}
+
+void C_MenuView::Draw(const C_Menu& menu, const std::string& heading) const
+{
+    FwSpriteShader& sprite = GetShaderManager()->m_spriteShader;
+    sprite.Begin(true, true);
+    sprite.SetTransform(float4x4::Identity());
+    sprite.DrawTexture(m_black, 0, 0, 1280, 720, SpriteRect{0, 0, 1280, 720},
+                       float4{1, 1, 1, kDarken}, {0.5f, 0.5f});
+    const C_Menu::Box panel = menu.Panel();
+    if (!heading.empty()) m_text.Draw(heading, 0, SpriteY(panel.y - 60), 84, kHeading, 0.5f);
+    DrawPanel(m_panel, kPanelSlice, panel.x, panel.y, panel.width, panel.height);
+    if (!menu.Title().empty())
+        m_text.Draw(menu.Title(), 0, SpriteY(panel.y + C_Menu::kTitleHeight * 0.5f + 4), 50,
+                    kHeading, 0.5f);
+    const auto& items = menu.Items();
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        const C_Menu::Box row = menu.Row(i);
+        const bool selected = i == menu.Selected();
+        if (selected) DrawPanel(m_row, kRowSlice, row.x, row.y + 3, row.width, row.height - 6);
+        const float y = SpriteY(row.y + row.height * 0.5f);
+        const float4& colour = selected ? kWhite : kDim;
+        const C_MenuItem& item = items[static_cast<size_t>(i)];
+        if (item.values.empty()) {
+            m_text.Draw(item.label, 0, y, 36, colour, 0.5f);
+            continue;
+        }
+        m_text.Draw(item.label, SpriteX(row.x + 26), y, 34, colour, 0);
+        const std::string value = item.values[static_cast<size_t>(item.value)];
+        const bool first = item.value == 0,
+                   last = item.value + 1 == static_cast<int>(item.values.size());
+        const float right = SpriteX(row.x + row.width - 26);
+        // The arrows show which way the value can still go.
+        m_text.Draw(last ? " " : "\u25B6", right, y, 30, colour, 1);
+        m_text.Draw(value, right - 44, y, 34, colour, 1);
+        const float valueWidth = m_text.Width(value, 34);
+        if (!first) m_text.Draw("\u25C0", right - 56 - valueWidth, y, 30, colour, 1);
+    }
+    sprite.End();
+}
+
+void C_MenuView::DrawHint(const std::string& text, float x, float y, float height,
+                          float align) const
+{
+    FwSpriteShader& sprite = GetShaderManager()->m_spriteShader;
+    const bool begun = sprite.Begun();
+    if (!begun) sprite.Begin(true, true);
+    m_text.Draw(text, SpriteX(x), SpriteY(y), height, kWhite, align);
+    if (!begun) sprite.End();
+}
+
+}  // namespace fw
