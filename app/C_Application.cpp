@@ -35,6 +35,7 @@ bool C_Application::Init(int width, int height)
     }
     std::string errorText;
     if (m_options.fullscreen || player.Get().fullscreen) m_window.SetFullscreen(true);
+    m_wasFullscreen = m_window.Fullscreen();
     if (!GetDirect3D()->Init(m_window, width, height, false, errorText, m_options.renderer)) {
         FwShowMessageBox("Direct3D初期化失敗", errorText);
         return false;
@@ -148,6 +149,8 @@ float C_Application::ChosenRenderScale() const
 
 void C_Application::RememberFullscreen()
 {
+    if (m_window.Fullscreen() == m_wasFullscreen) return;
+    m_wasFullscreen = m_window.Fullscreen();
     FwPlayerSettings& player = GetPlayerSettings();
     if (m_window.Fullscreen() == player.Get().fullscreen) return;
     FwSettings settings = player.Get();

@@ -41,7 +41,8 @@ private:
     bool Step(bool draw);
     // The world's scale: the run's option, else the player's setting, else auto.
     float ChosenRenderScale() const;
-    // F11 or Alt+Enter: the next start is fullscreen again, or not.
+    // F11 or Alt+Enter: the next start is fullscreen again, or not. A run started with
+    // --fullscreen leaves the kept choice alone until the player changes it.
     void RememberFullscreen();
     // Tells the render scale what the picture just shown cost.
     void CountPicture(FwFrameStats::Clock::time_point start, bool drawn);
@@ -70,6 +71,7 @@ private:
     double m_busyMs = 0;
     FwFrameStats::Clock::time_point m_lastPicture;
     bool m_drawn = false;
+    bool m_wasFullscreen = false;
     uint64_t m_frame = 0;
     FwFrameStats::Clock::time_point m_stepStart, m_drawEnd, m_presentStart, m_presentEnd;
 };

@@ -40,7 +40,7 @@ target_link_options(game PRIVATE
   ${web_flags}
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
-  -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['FS']"
+  -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
   -sENVIRONMENT=web -lopenal
   --preload-file "${BREEZE_WEB_DATA}@/Data"
   --exclude-file "*.manifest")

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -177,3 +182,56 @@ TEST(Pause, QuitToTitleLeavesTheStage)
 }
 
 }  // namespace
+
+namespace {
+
+// The samples of a 16-bit WAV the game wrote with --audio.
+std::vector<int16_t> Samples(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t data = bytes.find("data");
+    std::vector<int16_t> samples;
+    if (data == std::string::npos) return samples;
+    samples.resize((bytes.size() - data - 8) / 2);
+    std::memcpy(samples.data(), bytes.data() + data + 8, samples.size() * 2);
+    return samples;
+}
+
+int Loudest(const std::vector<int16_t>& samples, size_t from)
+{
+    int peak = 0;
+    for (size_t i = from; i < samples.size(); ++i) peak = std::max(peak, std::abs(samples[i]));
+    return peak;
+}
+
+}  // namespace
+
+// The volume rows change what is heard from the moment they change: both turned right down in
+// the pause menu's options leave the rest of the run silent, where the same run unchanged is
+// not. (Left is held: it steps again every few frames.)
+TEST(Pause, VolumesChangeWhatIsHeardAtOnce)
+{
+    const std::string dir = fw::test::TestTemp();
+    const std::string run = kPlay + " --audio " + dir;
+    const std::string ride = "0 none\n30 Space\n31 none\n40 Space\n41 none\n";
+    const std::string quieter =
+        "60 Escape\n61 none\n62 Down\n63 none\n64 Down\n65 none\n"
+        "66 Space\n67 none\n70 Left\n150 Down\n151 Left\n230 none\n"
+        "240 Escape\n241 none\n250 Escape\n251 none\n";
+    RunScript(FanAndWind(), ride, 400, run + "plain.wav");
+    const Trace t = RunScript(FanAndWind(), ride + quieter, 400, run + "quiet.wav");
+    ASSERT_EQ(t.Size(), 400u);
+    EXPECT_EQ(t[150]["menu"], (Json{{"name", "options"}, {"item", "Effects volume"}}));
+    EXPECT_EQ(t[250]["paused"], false);
+    const std::vector<int16_t> plain = Samples(dir + "plain.wav"),
+                               quiet = Samples(dir + "quiet.wav");
+    ASSERT_EQ(plain.size(), quiet.size());
+    // A frame is 16 ms: 1411.2 samples of stereo at 44.1 kHz.
+    const auto at = [](int frame) { return static_cast<size_t>(frame * 705.6) * 2; };
+    ASSERT_EQ(plain.size(), at(400));
+    // Up to the pause the two are the same.
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + at(60), quiet.begin()));
+    EXPECT_GT(Loudest(plain, at(260)), 1000);
+    EXPECT_EQ(Loudest(quiet, at(260)), 0);
+}

@@ -75,6 +75,9 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber)
         {"1 mouse 3 y\n", "t.txt:1: 'mouse' needs two whole numbers"},
         {"-1 W\n", "t.txt:1: expected a frame number"},
         {"1 none W\n", "t.txt:1: 'none' together with keys"},
+        {"1 pointer 1280 5\n", "t.txt:1: 'pointer' needs a place on the 1280 x 720 picture"},
+        {"1 pointer 3\n", "t.txt:1: 'pointer' needs a place"},
+        {"1 Esc\n", "t.txt:1: unknown key 'Esc' (keys: Space W A S D K LShift Escape P"},
     };
     for (const Case& c : cases) {
         std::vector<FwInputEvent> events;
@@ -113,7 +116,9 @@ TEST(InputScript, ARecordingReplaysTheSameFrames)
     std::remove(path.c_str());
 }
 
-TEST(InputScript, FocusLossDropsKeysAndMotion)
+// Losing focus drops keys and motion, and says for one frame that the player left (a stage
+// pauses on it); a script never leaves.
+TEST(InputScript, FocusLossDropsKeysAndMotionAndTellsOnce)
 {
     FwInput input;
     input.BeginFrame();
@@ -124,4 +129,58 @@ TEST(InputScript, FocusLossDropsKeysAndMotion)
     EXPECT_FALSE(input.HasFocus());
     EXPECT_FALSE(input.IsKeyHeld(kKeyW));
     EXPECT_EQ(input.MouseDx(), 0);
+    EXPECT_TRUE(input.PlayerLeft());
+    input.BeginFrame();
+    input.EndPump();
+    EXPECT_FALSE(input.PlayerLeft());
+
+    FwInput scripted;
+    scripted.UseScript(Parse("0 W\n"));
+    scripted.BeginFrame();
+    scripted.OnFocusChanged(false);
+    scripted.OnPlayerLeft();
+    scripted.EndPump();
+    EXPECT_FALSE(scripted.PlayerLeft());
+    EXPECT_TRUE(scripted.IsKeyHeld(kKeyW));
+}
+
+// The menus' keys and the pointer read from a script, and a line written back reads the same.
+TEST(InputScript, MenuKeysAndThePointerReadAndWriteBack)
+{
+    const auto events = Parse(
+        "0 Escape P Up Down Left Right Return O Back Click pointer 0 719\n"
+        "3 none pointer -1 -1\n");
+    ASSERT_EQ(events.size(), 2u);
+    uint32_t all = 0;
+    for (FwKey k : {kKeyEscape, kKeyP, kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyReturn, kKeyO,
+                    kKeyBack, kKeyClick})
+        all |= KeyBit(k);
+    EXPECT_EQ(events[0].state.keys, all);
+    EXPECT_EQ(events[0].state.pointerX, 0);
+    EXPECT_EQ(events[0].state.pointerY, 719);
+    EXPECT_EQ(events[1].state.pointerX, -1);
+    for (const auto& e : events) {
+        const auto back = Parse(FormatInputLine(e) + "\n");
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].state, e.state) << FormatInputLine(e);
+    }
+    // The keys of older scripts keep their bits, so older recordings keep their meaning.
+    EXPECT_EQ(KeyBit(kKeySpace), 1u);
+    EXPECT_EQ(KeyBit(kKeyLShift), 1u << 6);
+}
+
+// The live pointer has a place only while it is not captured (menus; the camera captures it).
+TEST(InputScript, TheLivePointerIsPlacedOnlyWhenFree)
+{
+    FwInput input;
+    input.BeginFrame();
+    input.OnPointer(300, 200);
+    input.EndPump();
+    EXPECT_EQ(input.PointerX(), 300);
+    EXPECT_EQ(input.PointerY(), 200);
+    input.SetPointerCaptured(true);
+    input.BeginFrame();
+    input.EndPump();
+    EXPECT_EQ(input.PointerX(), -1);
+    input.SetPointerCaptured(false);
 }

@@ -3,7 +3,8 @@
 
 Drives headless Chromium over its DevTools pipe with real input events (the page sees them as
 a player's): Space on the title starts stage 1, W rolls the rig forward, a click takes the
-pointer and moving the mouse turns the camera, Escape gives the pointer back; sound starts
+pointer and moving the mouse turns the camera, Escape gives the pointer back and pauses, a
+click on Resume goes on; sound starts
 with the first key. A stand-in pad then plays as a pad does on the desktop. The page runs
 paced, as a player gets it. Progress is read from the trace the game writes as it plays.
 """
@@ -230,6 +231,23 @@ def main():
                 still = record()
                 if still.get("scene") != "game":
                     failures.append("Escape ended the game in the browser")
+                print("input: Escape pauses the stage: %s" % still.get("paused"))
+                if still.get("paused") is not True:
+                    failures.append("Escape did not pause the stage")
+                else:
+                    # The pause menu's first row, Resume, under the pointer and clicked.
+                    box = json.loads(browser.evaluate(
+                        "JSON.stringify(Module.canvas.getBoundingClientRect())"))
+                    x = box["left"] + box["width"] * 640 / 1280
+                    y = box["top"] + box["height"] * 273 / 720
+                    mouse("mouseMoved", x, y)
+                    mouse("mousePressed", x, y, "left")
+                    mouse("mouseReleased", x, y, "left")
+                    resumed = wait_for("a click on Resume goes on",
+                                       lambda r: r.get("paused") is False)
+                    if resumed:
+                        print("input: a click on Resume: playing again from frame %d" %
+                              resumed["frame"])
     finally:
         page.close()
     try:

@@ -4,7 +4,8 @@
 Plays stage 1's recorded route from the title in both: headless on the desktop build, and in
 headless Chromium on the page. The scenes must change on the same frames, every number in the
 trace must agree within 1e-3 for the first 600 frames, and the screenshots of the title and of
-stage 1 must show the same picture (software renderers differ a little at edges).
+stage 1 must show the same picture (software renderers differ a little at edges). A player's
+settings outlive the page: they are kept in the page's own storage.
 """
 import json
 import os
@@ -12,7 +13,12 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import run_page  # noqa: E402
+from input_test import GamePage  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCRIPT = "tests/replays/stage1.txt"
@@ -131,6 +137,108 @@ def report_real_time(work):
                                  scales[len(scales) // 2] if scales else 0))
 
 
+# Where a page visit keeps its settings: emscripten's HOME is /home/web_user.
+SETTINGS_KEY = "breeze-rig:/home/web_user/.config/breeze-rig/settings.ini"
+
+# After the run, through the game's own two calls: every byte value survives a copy into the
+# page's storage and back into a folder that is gone, a file that is gone loses its copy, and
+# storage that is full or refused costs the game nothing.
+STORAGE_ROUND_TRIP = """(() => {
+  const call = (name, path) => Module.ccall(name, null, ['string'], [path]);
+  const path = '/kept/deep/file.ini', key = 'breeze-rig:' + path, out = {};
+  FS.mkdirTree('/kept/deep');
+  FS.writeFile(path, Uint8Array.from({length: 256}, (_, i) => i));
+  call('BreezePersistUserFile', path);
+  out.keptLength = (localStorage.getItem(key) || '').length;
+  FS.unlink(path); FS.rmdir('/kept/deep'); FS.rmdir('/kept');
+  call('BreezeRestoreUserFile', path);
+  const back = FS.analyzePath(path).exists ? Array.from(FS.readFile(path)) : [];
+  out.restoredExactly = back.length === 256 && back.every((b, i) => b === i);
+  FS.unlink(path);
+  call('BreezePersistUserFile', path);
+  out.forgotten = localStorage.getItem(key) === null;
+  const refusals = {
+    full: () => { Storage.prototype.setItem = () => {
+      throw new DOMException('full', 'QuotaExceededError'); }; },
+    refused: () => Object.defineProperty(window, 'localStorage', {configurable: true,
+      get: () => { throw new DOMException('refused', 'SecurityError'); }}),
+  };
+  for (const [name, refuse] of Object.entries(refusals)) {
+    refuse();
+    try {
+      FS.writeFile(path, 'x');
+      call('BreezePersistUserFile', path);
+      call('BreezeRestoreUserFile', path);
+      out[name] = 'carried on';
+    } catch (e) { out[name] = String(e); }
+  }
+  return JSON.stringify(out);
+})()"""
+
+
+# Page visits with settings in the page's storage (render_scale = 50): a player's visit reads
+# them, its world drawn at 50 % from the first picture (the scale left to the machine starts
+# at 100 %); a scripted one keeps to the defaults and leaves the file where it is.
+STORAGE_VISITS = [
+    ("a player's visit", "stats=1&frames=60", True),
+    ("a scripted visit", "script=/%s&stats=1&frames=20" % SCRIPT, False),
+]
+
+
+def visit_with_settings(server, query, failures, label):
+    """Plays the page with the settings in its storage. Gives the page once its run has ended
+    (the caller closes it) and the scales its pictures were drawn at, or None."""
+    url = "http://127.0.0.1:%d/index.html?%s" % (server.server_address[1], query)
+    seed = "localStorage.setItem(%s, %s);" % (json.dumps(SETTINGS_KEY),
+                                             json.dumps("render_scale = 50\n"))
+    page = GamePage(url, failures, label, seed)
+    result, start = None, time.monotonic()
+    while not result and time.monotonic() - start < 120:
+        time.sleep(0.2)
+        result = json.loads(page.browser.evaluate(
+            "JSON.stringify(window.breezeResult ? {failure: breezeResult.failure, "
+            "stats: breezeResult.stats} : null)") or "null")
+    if not result or result["failure"] or not result["stats"]:
+        failures.append("%sthe run did not end well: %s" % (label, json.dumps(result)))
+        page.close()
+        return None, []
+    lines = [line.split(",") for line in result["stats"].splitlines()]
+    drawn, scale = lines[0].index("drawn"), lines[0].index("scale")
+    return page, [float(r[scale]) for r in lines[1:] if r[0].isdigit() and r[drawn] == "1"]
+
+
+def check_page_storage(failures):
+    results = []
+    server = run_page.serve(os.path.join(ROOT, "build-web"), results)
+    try:
+        for name, query, reads in STORAGE_VISITS:
+            page, scales = visit_with_settings(server, query, failures, "storage: %s: " % name)
+            if not page:
+                continue
+            try:
+                there = page.browser.evaluate(
+                    "FS.analyzePath(%s).exists" % json.dumps(SETTINGS_KEY.split(":", 1)[1]))
+                print("web: %s with settings kept: the world drawn at %s, settings file %s" %
+                      (name, sorted(set(scales)), "restored" if there else "absent"))
+                if (set(scales) == {0.5}) != reads or bool(there) != reads or not scales:
+                    failures.append("storage: %s %s the kept settings (scales %s, file %s)" %
+                                    (name, "ignored" if reads else "read", sorted(set(scales)),
+                                     there))
+                if not reads:
+                    continue
+                trip = json.loads(page.browser.evaluate(STORAGE_ROUND_TRIP))
+                print("web: a file through the page's storage: %s" % json.dumps(trip))
+                expected = {"keptLength": 256, "restoredExactly": True, "forgotten": True,
+                            "full": "carried on", "refused": "carried on"}
+                for key, want in expected.items():
+                    if trip.get(key) != want:
+                        failures.append("storage: %s is %s, not %s" % (key, trip.get(key), want))
+            finally:
+                page.close()
+    finally:
+        server.shutdown()
+
+
 def main():
     work = tempfile.mkdtemp(prefix="breeze-web-test-")
     native = os.path.join(work, "native")
@@ -188,6 +296,7 @@ def main():
         in_stage.sort()
         print("web: stage 1 in the browser: median frame %.1f ms, 95th percentile %.1f ms" %
               (in_stage[len(in_stage) // 2], in_stage[int(len(in_stage) * 0.95)]))
+    check_page_storage(failures)
     report_real_time(work)
     print("web: results kept in %s" % work)
     for failure in failures:
