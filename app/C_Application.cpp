@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/FwFramePacer.h"
+#include "app/FwProgress.h"
 #include "app/FwSettings.h"
 #include "assets/FwGameSystem.h"
 #include "game/scenes/C_GameScene.h"
@@ -25,9 +26,10 @@ namespace fw {
 
 bool C_Application::Init(int width, int height)
 {
+    const auto env = [](const char* name) -> const char* { return std::getenv(name); };
     FwPlayerSettings& player = GetPlayerSettings();
-    player.Open(FwSettingsPathOf(
-        m_options, [](const char* name) -> const char* { return std::getenv(name); }));
+    player.Open(FwSettingsPathOf(m_options, env));
+    GetPlayerProgress().Open(FwProgressFolderOf(m_options, env));
     FwWindow::SetHeadless(m_options.headless);
     if (!m_window.Create(width, height, "BREEZE RIG", "Window")) {
         FwShowMessageBox("エラー", "ウィンドウ作成に失敗");

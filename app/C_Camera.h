@@ -34,6 +34,12 @@ public:
     const float4x4* PlacedView() const { return m_placed ? &m_view : nullptr; }
 
     float GetYaw() const { return m_yaw; }
+    // A kept run starts from the angles it was played from.
+    void SetAngles(float yaw, float pitch)
+    {
+        m_yaw = yaw;
+        m_pitch = pitch;
+    }
     float GetPitch() const { return m_pitch; }
     float3 GetEye() const { return m_eye; }
     float3 GetTarget() const { return m_target; }

@@ -60,6 +60,8 @@ void FwSettingsFromFile(const FwKeyValueFile& file, const std::string& path, FwS
     }
     onOff("invert_look", settings.invertLook);
     onOff("fullscreen", settings.fullscreen);
+    onOff("stage_timer", settings.stageTimer);
+    onOff("ghost", settings.ghost);
     if (const std::string* v = file.Get("render_scale")) {
         float n = 0;
         if (*v == "auto")
@@ -82,17 +84,23 @@ void FwSettingsToFile(const FwSettings& settings, FwKeyValueFile& file)
     file.Set("invert_look", settings.invertLook ? "on" : "off");
     file.Set("fullscreen", settings.fullscreen ? "on" : "off");
     file.Set("render_scale", Scale(settings.renderScale));
+    file.Set("stage_timer", settings.stageTimer ? "on" : "off");
+    file.Set("ghost", settings.ghost ? "on" : "off");
+}
+
+bool FwKeepsToTheDesign(const FwRunOptions& options)
+{
+    // Runs that replay or check the game keep to what it was designed with. A recording
+    // too: it is replayed with the defaults.
+    return !options.inputPath.empty() || options.autoplay || options.randomSeed >= 0 ||
+           options.headless || options.firstLevel > 0 || !options.tracePath.empty() ||
+           !options.recordPath.empty();
 }
 
 std::string FwSettingsPathOf(const FwRunOptions& options, const char* (*getenv)(const char*))
 {
     if (!options.profileFolder.empty()) return options.profileFolder + "/settings.ini";
-    // Runs that replay or check the game keep to what it was designed with. A recording
-    // too: it is replayed with the defaults.
-    const bool scripted = !options.inputPath.empty() || options.autoplay ||
-                          options.randomSeed >= 0 || options.headless || options.firstLevel > 0 ||
-                          !options.tracePath.empty() || !options.recordPath.empty();
-    if (scripted) return {};
+    if (FwKeepsToTheDesign(options)) return {};
     const std::string folder = FwSettingsFolder(getenv);
     return folder.empty() ? std::string() : folder + "/settings.ini";
 }

@@ -19,6 +19,8 @@ struct FwSettings {
     bool invertLook = false;
     bool fullscreen = false;
     float renderScale = FwRunOptions::kRenderScaleAuto;  // or 1, 0.85, 0.7, 0.5
+    bool stageTimer = true;  // the time in a corner while a stage is played
+    bool ghost = true;       // the best run raced as a ghost
 };
 
 // Each key of the file that is there and sound sets its setting; one that is not keeps
@@ -27,6 +29,9 @@ void FwSettingsFromFile(const FwKeyValueFile& file, const std::string& path, FwS
                         std::vector<std::string>& problems);
 // Puts every setting into the file; the file's other keys stay as they are.
 void FwSettingsToFile(const FwSettings& settings, FwKeyValueFile& file);
+
+// Runs that replay or check the game: they keep a player's files out of it.
+bool FwKeepsToTheDesign(const FwRunOptions& options);
 
 // The settings file of this run: where it is, or empty when the run keeps to the defaults.
 std::string FwSettingsPathOf(const FwRunOptions& options, const char* (*getenv)(const char*));

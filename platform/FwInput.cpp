@@ -202,25 +202,48 @@ void FwInput::EndPump()
     if (m_scripted) {
         while (m_scriptPos < m_script.size() && m_script[m_scriptPos].frame <= m_frame)
             m_state = m_script[m_scriptPos++].state;
-        return;
-    }
-    if (m_source) {
-        m_state = m_source->Next(m_frame);
     } else {
-        m_state.keys = m_focused ? m_liveKeys : 0;
-        m_state.mouseDx = m_focused ? m_pendingDx : 0;
-        m_state.mouseDy = m_focused ? m_pendingDy : 0;
-        // A captured pointer has no place; nor has one outside the window.
-        const bool placed = m_focused && !m_captured;
-        m_state.pointerX = placed ? m_pointerX : -1;
-        m_state.pointerY = placed ? m_pointerY : -1;
+        if (m_source) {
+            m_state = m_source->Next(m_frame);
+        } else {
+            m_state.keys = m_focused ? m_liveKeys : 0;
+            m_state.mouseDx = m_focused ? m_pendingDx : 0;
+            m_state.mouseDy = m_focused ? m_pendingDy : 0;
+            // A captured pointer has no place; nor has one outside the window.
+            const bool placed = m_focused && !m_captured;
+            m_state.pointerX = placed ? m_pointerX : -1;
+            m_state.pointerY = placed ? m_pointerY : -1;
+        }
+        if (m_record && (!m_recordedAny || !(m_state == m_lastRecorded))) {
+            std::string line = FormatInputLine({m_frame, m_state}) + "\n";
+            std::fputs(line.c_str(), m_record);
+            m_lastRecorded = m_state;
+            m_recordedAny = true;
+        }
     }
-    if (m_record && (!m_recordedAny || !(m_state == m_lastRecorded))) {
-        std::string line = FormatInputLine({m_frame, m_state}) + "\n";
-        std::fputs(line.c_str(), m_record);
-        m_lastRecorded = m_state;
-        m_recordedAny = true;
+    m_live = m_state;
+    if (m_over.empty() || m_frame < m_overStart) return;
+    // The last event at or before this frame of the run holds.
+    const uint64_t at = m_frame - m_overStart;
+    m_state = FwInputState();
+    if (at >= m_overLength) return;
+    for (const FwInputEvent& e : m_over) {
+        if (e.frame > at) break;
+        m_state = e.state;
     }
+}
+
+void FwInput::PlayOver(std::vector<FwInputEvent> events, uint64_t length)
+{
+    m_over = std::move(events);
+    m_overLength = length;
+    m_overStart = m_frame + 1;
+}
+
+bool FwInput::LiveKeyHeld(int vk) const
+{
+    const uint32_t bit = KeyBit(static_cast<FwKey>(vk));
+    return bit != 0 && (m_live.keys & bit) != 0;
 }
 
 bool FwInput::IsKeyHeld(int vk) const

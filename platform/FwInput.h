@@ -90,6 +90,7 @@ public:
     void SetLiveKeys(uint32_t keys) { m_liveKeys = keys; }
 
     bool IsKeyHeld(int vk) const;
+    const FwInputState& State() const { return m_state; }
     int MouseDx() const { return m_state.mouseDx; }
     int MouseDy() const { return m_state.mouseDy; }
     int PointerX() const { return m_state.pointerX; }
@@ -107,6 +108,13 @@ public:
     bool SourceFinished() const { return m_source && m_source->Finished(); }
     bool StartRecording(const std::string& path);
     void StopRecording();
+    // Plays events over the devices or the script from the next frame on (a kept run being
+    // watched): the game sees them, with their frames counted from that frame; LiveKeyHeld
+    // still sees the player's own keys.
+    // After `length` frames no key is held and the mouse rests.
+    void PlayOver(std::vector<FwInputEvent> events, uint64_t length);
+    void StopOver() { m_over.clear(); }
+    bool LiveKeyHeld(int vk) const;
     // Sets the state of the current frame directly (tests).
     void SetState(const FwInputState& state) { m_state = state; }
     uint64_t Frame() const { return m_frame; }
@@ -120,6 +128,9 @@ private:
     int m_pendingDx = 0, m_pendingDy = 0;
     int m_pointerX = -1, m_pointerY = -1;
     bool m_leftPending = false, m_left = false;
+    std::vector<FwInputEvent> m_over;
+    uint64_t m_overStart = 0, m_overLength = 0;
+    FwInputState m_live;
     bool m_focused = true;
     bool m_captured = false;
     bool m_scripted = false;

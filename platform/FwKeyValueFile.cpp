@@ -118,6 +118,22 @@ void FwKeyValueFile::Set(const std::string& key, const std::string& value)
     m_lines.push_back(0);
 }
 
+bool FwWriteFileAtomically(const std::string& path, const std::string& text)
+{
+    std::error_code ec;
+    const std::filesystem::path target(path);
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool FwKeyValueFile::Save(const std::string& path, const std::string& header) const
 {
     std::ostringstream text;
@@ -125,18 +141,7 @@ bool FwKeyValueFile::Save(const std::string& path, const std::string& header) co
     for (std::string line; std::getline(lines, line);) text << "# " << line << "\n";
     for (const auto& [k, v] : m_entries) text << k << " = " << v << "\n";
 
-    std::error_code ec;
-    const std::filesystem::path target(path);
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, text.str()) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return FwWriteFileAtomically(path, text.str());
 }
 
 }  // namespace fw

@@ -36,6 +36,11 @@ private:
     std::vector<int> m_lines;
 };
 
+// Writes a temporary file beside path, flushes it to the disk and renames it over path
+// (making the folder when it is missing): false when it could not, and then the old file is
+// whole.
+bool FwWriteFileAtomically(const std::string& path, const std::string& text);
+
 // Splits "key = value" (spaces around either trimmed); false for a line that is not one.
 bool FwParseKeyValue(const std::string& line, std::string& key, std::string& value);
 

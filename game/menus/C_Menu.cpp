@@ -1,12 +1,26 @@
 #include "game/menus/C_Menu.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace fw {
 
-C_Menu::C_Menu(std::string name, std::string title, std::vector<C_MenuItem> items, float width)
-    : m_name(std::move(name)), m_title(std::move(title)), m_items(std::move(items)), m_width(width)
+C_Menu::C_Menu(std::string name, std::string title, std::vector<C_MenuItem> items, float width,
+               int shown)
+    : m_name(std::move(name)),
+      m_title(std::move(title)),
+      m_items(std::move(items)),
+      m_width(width),
+      m_shownMost(shown)
 {
+}
+
+int C_Menu::Shown() const { return std::min(static_cast<int>(m_items.size()), m_shownMost); }
+
+void C_Menu::Scroll()
+{
+    if (m_selected < m_first) m_first = m_selected;
+    if (m_selected >= m_first + Shown()) m_first = m_selected - Shown() + 1;
 }
 
 const std::string& C_Menu::SelectedLabel() const
@@ -61,25 +75,27 @@ C_Menu::Result C_Menu::Step(const C_MenuInput& in)
         }
     }
     result.back = in.back;
+    Scroll();
     return result;
 }
 
 C_Menu::Box C_Menu::Panel() const
 {
-    const float height = TitleHeight() + kRowHeight * static_cast<float>(m_items.size()) + kPadding;
+    const float height = TitleHeight() + kRowHeight * static_cast<float>(Shown()) + kPadding;
     return {(1280 - m_width) / 2, (720 - height) / 2, m_width, height};
 }
 
 C_Menu::Box C_Menu::Row(int i) const
 {
     const Box panel = Panel();
-    return {panel.x + kPadding, panel.y + TitleHeight() + kRowHeight * static_cast<float>(i),
+    return {panel.x + kPadding,
+            panel.y + TitleHeight() + kRowHeight * static_cast<float>(i - m_first),
             panel.width - 2 * kPadding, kRowHeight};
 }
 
 int C_Menu::RowAt(int x, int y) const
 {
-    for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
+    for (int i = m_first; i < m_first + Shown(); ++i)
         if (Row(i).Contains(static_cast<float>(x), static_cast<float>(y))) return i;
     return -1;
 }

@@ -3,6 +3,7 @@
 // It knows where its rows sit on the picture, so the pointer can pick them.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/menus/C_MenuInput.h"
@@ -10,14 +11,25 @@
 namespace fw {
 
 struct C_MenuItem {
+    C_MenuItem(std::string label, std::vector<std::string> values = {}, int value = 0,
+               std::string detail = {})
+        : label(std::move(label)),
+          values(std::move(values)),
+          value(value),
+          detail(std::move(detail))
+    {
+    }
     std::string label;
     std::vector<std::string> values;  // empty: a row that acts when chosen
     int value = 0;
+    std::string detail;  // shown on the right of a row that acts (a best time)
 };
 
 class C_Menu {
 public:
-    C_Menu(std::string name, std::string title, std::vector<C_MenuItem> items, float width);
+    // At most `shown` rows are on the panel at once; the rest scroll into it.
+    C_Menu(std::string name, std::string title, std::vector<C_MenuItem> items, float width,
+           int shown = 9);
 
     struct Result {
         int chosen = -1;   // a row that acts
@@ -31,7 +43,14 @@ public:
     const std::vector<C_MenuItem>& Items() const { return m_items; }
     C_MenuItem& Item(int i) { return m_items[static_cast<size_t>(i)]; }
     int Selected() const { return m_selected; }
-    void Select(int i) { m_selected = i; }
+    void Select(int i)
+    {
+        m_selected = i;
+        Scroll();
+    }
+    // The rows on the panel: [First(), First() + Shown()).
+    int First() const { return m_first; }
+    int Shown() const;
     // The selected row's label, as shown.
     const std::string& SelectedLabel() const;
 
@@ -44,6 +63,7 @@ public:
         }
     };
     Box Panel() const;
+    // Where row i is drawn while it is on the panel.
     Box Row(int i) const;
     // The row under the point, or -1.
     int RowAt(int x, int y) const;
@@ -55,11 +75,15 @@ public:
 private:
     // One step of a value row, held at its ends.
     bool Move(int row, int by);
+    // Keeps the selected row on the panel.
+    void Scroll();
 
     std::string m_name, m_title;
     std::vector<C_MenuItem> m_items;
     float m_width;
+    int m_shownMost;
     int m_selected = 0;
+    int m_first = 0;
 };
 
 }  // namespace fw

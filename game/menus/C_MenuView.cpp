@@ -68,13 +68,18 @@ void C_MenuView::Draw(const C_Menu& menu, const std::string& heading) const
         m_text.Draw(menu.Title(), 0, SpriteY(panel.y + C_Menu::kTitleHeight * 0.5f + 4), 50,
                     kHeading, 0.5f);
     const auto& items = menu.Items();
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    for (int i = menu.First(); i < menu.First() + menu.Shown(); ++i) {
         const C_Menu::Box row = menu.Row(i);
         const bool selected = i == menu.Selected();
         if (selected) DrawPanel(m_row, kRowSlice, row.x, row.y + 3, row.width, row.height - 6);
         const float y = SpriteY(row.y + row.height * 0.5f);
         const float4& colour = selected ? kWhite : kDim;
         const C_MenuItem& item = items[static_cast<size_t>(i)];
+        if (item.values.empty() && !item.detail.empty()) {
+            m_text.Draw(item.label, SpriteX(row.x + 26), y, 34, colour, 0);
+            m_text.Draw(item.detail, SpriteX(row.x + row.width - 26), y, 34, colour, 1);
+            continue;
+        }
         if (item.values.empty()) {
             m_text.Draw(item.label, 0, y, 36, colour, 0.5f);
             continue;
@@ -90,6 +95,12 @@ void C_MenuView::Draw(const C_Menu& menu, const std::string& heading) const
         const float valueWidth = m_text.Width(value, 34);
         if (!first) m_text.Draw("\u25C0", right - 56 - valueWidth, y, 30, colour, 1);
     }
+    // More rows than the panel holds: a mark at the edge that has more.
+    const C_Menu::Box panel2 = menu.Panel();
+    if (menu.First() > 0)
+        m_text.Draw("\u25B2", 0, SpriteY(panel2.y + menu.TitleHeight() - 12), 24, kDim, 0.5f);
+    if (menu.First() + menu.Shown() < static_cast<int>(items.size()))
+        m_text.Draw("\u25BC", 0, SpriteY(panel2.y + panel2.height - 14), 24, kDim, 0.5f);
     sprite.End();
 }
 

@@ -19,7 +19,7 @@ const float C_OptionsMenu::kScales[5] = {FwRunOptions::kRenderScaleAuto, 1.0f, 0
 
 namespace {
 
-enum Row { kMusic, kEffects, kSensitivity, kInvert, kFullscreen, kScale, kBack };
+enum Row { kMusic, kEffects, kSensitivity, kInvert, kFullscreen, kScale, kTimer, kGhost, kBack };
 
 std::vector<std::string> Percentages()
 {
@@ -56,6 +56,8 @@ std::vector<C_MenuItem> Rows(const FwSettings& s)
         {"3D resolution",
          {"Auto", "100%", "85%", "70%", "50%"},
          Nearest(C_OptionsMenu::kScales, s.renderScale)},
+        {"Stage timer", {"Off", "On"}, s.stageTimer ? 1 : 0},
+        {"Ghost of the best run", {"Off", "On"}, s.ghost ? 1 : 0},
         {"Back", {}, 0},
     };
     // A page cannot leave its tab's size.
@@ -112,6 +114,12 @@ void C_OptionsMenu::Apply(int row)
             break;
         case kScale:
             s.renderScale = kScales[value];
+            break;
+        case kTimer:
+            s.stageTimer = value == 1;
+            break;
+        case kGhost:
+            s.ghost = value == 1;
             break;
         default:
             return;

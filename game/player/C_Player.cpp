@@ -348,3 +348,102 @@ void C_Player::DrawOverlay()
 }
 
 }  // namespace fw
+
+namespace fw {
+
+namespace {
+
+struct Saver {
+    std::vector<float>& out;
+    void operator()(float& f) const { out.push_back(f); }
+    void operator()(bool& b) const { out.push_back(b ? 1.0f : 0.0f); }
+    void operator()(int& i) const { out.push_back(static_cast<float>(i)); }
+    void operator()(float3& v) const { out.insert(out.end(), {v.x, v.y, v.z}); }
+    void operator()(float4x4& m) const
+    {
+        for (auto& row : m.m) out.insert(out.end(), row, row + 4);
+    }
+};
+
+struct Loader {
+    const std::vector<float>& in;
+    size_t& at;
+    float Next() const { return in[at++]; }
+    void operator()(float& f) const { f = Next(); }
+    void operator()(bool& b) const { b = Next() != 0; }
+    void operator()(int& i) const { i = static_cast<int>(Next()); }
+    void operator()(float3& v) const
+    {
+        v.x = Next();
+        v.y = Next();
+        v.z = Next();
+    }
+    void operator()(float4x4& m) const
+    {
+        for (auto& row : m.m)
+            for (float& f : row) f = Next();
+    }
+};
+
+}  // namespace
+
+template <typename Visit>
+void C_Player::VisitMotion(Visit&& v)
+{
+    v(controllable), v(position), v(world), v(heading), v(yaw), v(verticalSpeed), v(blownByFan);
+    v(gauge), v(barAlpha), v(forwardFree), v(strafeFree), v(spaceArmed), v(grounded);
+    v(kiteOpen), v(movedThisFrame), v(rollAngle), v(rollerMatrix), v(boltLift), v(boltMatrix);
+    v(weathercockMatrix), v(weathercockRotation), v(weathercockSpinning), v(spinCounter);
+    v(windNow), v(windPrevious), v(kiteOpenScale), v(kitePoleMatrix), v(sailStretch);
+    v(sailMatrix), v(sailDelayReset), v(sailDelay);
+}
+
+std::vector<float> C_Player::SaveMotion() const
+{
+    std::vector<float> out;
+    // Saving only reads what the visitor is handed.
+    const_cast<C_Player*>(this)->VisitMotion(Saver{out});
+    return out;
+}
+
+bool C_Player::LoadMotion(const std::vector<float>& motion)
+{
+    if (motion.size() != SaveMotion().size()) return false;
+    size_t at = 0;
+    VisitMotion(Loader{motion, at});
+    return true;
+}
+
+std::vector<float> C_Player::Pose() const
+{
+    // A weathercock only ever turns about the vertical.
+    const float cock = std::atan2(weathercockRotation[2][0], weathercockRotation[0][0]);
+    return {position.x, position.y, position.z,    yaw,        rollAngle,
+            boltLift,   cock,       kiteOpenScale, sailStretch};
+}
+
+void C_Player::DrawPose(const std::vector<float>& pose, float alpha) const
+{
+    if (pose.size() != kPoseSize) return;
+    const float4x4 body =
+        float4x4::RotationY(pose[3] * kDegToRad) * float4x4::Translation(pose[0], pose[1], pose[2]);
+    const float4x4 roller = float4x4::RotationX(pose[4] * kDegToRad) *
+                            float4x4::Translation(0, kRollerHeight, 0) * body;
+    const float4x4 bolt = float4x4::Translation(0, pose[5], 0) * body;
+    const float4x4 cock = float4x4::RotationY(pose[6]) * float4x4::Translation(bolt.Translation());
+    const float4x4 pole = float4x4::Scale(pose[7], 1, pose[7]) * bolt;
+    const float4x4 sail =
+        float4x4::Scale(1, pose[8], 1) * float4x4::Translation(0, kSailBase, 0) * pole;
+    FwModelShader& shader = GetShaderManager()->m_modelShader;
+    shader.SetToDevice();
+    const std::pair<const FwModel*, const float4x4*> parts[] = {
+        {ballModel, &body},        {rollerModel, &roller}, {boltModel, &bolt},
+        {weathercockModel, &cock}, {kitePoleModel, &pole}, {kiteSailModel, &sail},
+    };
+    for (const auto& [model, matrix] : parts) {
+        shader.m_worldMatrix = *matrix;
+        shader.DrawModel(model, alpha);
+    }
+}
+
+}  // namespace fw

@@ -4,6 +4,7 @@
 // The game scene feeds it fans, wind and collisions each frame, then calls Update.
 
 #include <memory>
+#include <vector>
 
 #include "graphics/FwGpu.h"
 #include "math/FwMath.h"
@@ -42,6 +43,17 @@ public:
     void SetControllable(bool value) { controllable = value; }
     void SetKiteOpen(bool value) { kiteOpen = value; }
 
+    // The rig's whole motion, to start a kept run again from exactly where it began.
+    std::vector<float> SaveMotion() const;
+    // False, changing nothing, for numbers that are not a saved motion.
+    bool LoadMotion(const std::vector<float>& motion);
+    // What a ghost of the rig needs to be drawn as it stands now: feet, facing, the roll of
+    // the roller, the bolt's lift, the weathercock's turn, the kite's opening and the sail's.
+    static constexpr size_t kPoseSize = 9;
+    std::vector<float> Pose() const;
+    // The rig's models at a pose, faded by alpha (the ghost), with this rig's models.
+    void DrawPose(const std::vector<float>& pose, float alpha) const;
+
     // Read-only views for the scene's trace, the pictures and the tests.
     float VerticalSpeed() const { return verticalSpeed; }
     float Yaw() const { return yaw; }
@@ -73,6 +85,9 @@ public:
     const Sounds& SoundInstances() const { return sounds; }
 
 private:
+    // Hands each field of the rig's motion to v, always in the same order.
+    template <typename Visit>
+    void VisitMotion(Visit&& v);
     void UpdateGauge();
     void ApplyGravity();
     void ReadKeys(float cameraYaw);

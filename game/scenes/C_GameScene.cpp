@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "app/C_Camera.h"
+#include "app/FwProgress.h"
 #include "app/FwTrace.h"
 #include "assets/FwGameSystem.h"
+#include "game/menus/C_MenuText.h"
 #include "game/menus/C_PauseMenu.h"
 #include "game/player/C_Player.h"
 #include "game/player/C_RayCaster.h"
+#include "game/progress/C_StageRun.h"
 #include "game/scenes/C_SceneLight.h"
 #include "game/scenes/C_ScenePieces.h"
 #include "game/scenes/C_TitleScene.h"
@@ -63,7 +66,7 @@ void C_GameScene::Sound::PlayOnce() const
     if (instance) instance->Play(false, true);
 }
 
-C_GameScene::C_GameScene(int firstLevel)
+C_GameScene::C_GameScene(int firstLevel, const FwBestRun* watch)
 {
     player = std::make_unique<C_Player>(kPlayerStart);
     levelList = std::make_unique<C_LevelList>(firstLevel);
@@ -87,6 +90,17 @@ C_GameScene::C_GameScene(int firstLevel)
     music.Load("Data/Sound/BGM/BGM.wav", 0.02f);
     if (music.instance) music.instance->SetMusic(true);
     if (music.instance) music.instance->Play(true, true);
+
+    run = std::make_unique<C_StageRun>();
+    watching = watch != nullptr;
+    if (watching) {
+        LoadStartState(watch->start);
+        // Only the game's own keys were kept: the run never pauses or opens a menu.
+        GetInput().PlayOver(watch->input, watch->poses.size());
+        replayText = std::make_unique<C_MenuText>();
+        replayText->Load();
+    }
+    run->Start(Stage()->LevelNumber(), StartState(), watching);
 }
 
 C_GameScene::~C_GameScene()
@@ -99,6 +113,7 @@ C_GameScene::~C_GameScene()
     shadow.reset();
     skydome.reset();
     rayCaster.reset();
+    if (watching) GetInput().StopOver();
     // The sound manager holds a looping sound until it stops.
     if (music.instance) {
         music.instance->SetVolume(0);
@@ -110,8 +125,9 @@ C_Stage* C_GameScene::Stage() const { return levelList ? levelList->CurrentStage
 
 void C_GameScene::Update()
 {
+    if (watching && LeaveWatching()) return;
     // A paused stage stands still: nothing below runs until it goes on.
-    const bool paused = pause->Update();
+    const bool paused = !watching && pause->Update();
     switch (pause->TakeAction()) {
         case C_PauseMenu::Action::Restart:
             RestartStage();
@@ -123,6 +139,7 @@ void C_GameScene::Update()
             break;
     }
     if (paused) return;
+    const bool wasControllable = player->Controllable();
     StepFade();
     if (GetInput().IsKeyHeld(kKeyK) && skipArmed) {
         levelList->Advance();
@@ -150,6 +167,54 @@ void C_GameScene::Update()
     // The placed view, not the last drawn one: frames that are played but not drawn still
     // turn the ear.
     SetListenerFromView(camera->GetEye(), camera->PlacedView());
+    if (stageStarting) {
+        // The frame that began the stage belongs to the stage before.
+        stageStarting = false;
+        run->Start(Stage()->LevelNumber(), StartState(), watching);
+    } else {
+        FwInputState played = GetInput().State();
+        // A kept run keeps the game's own keys and the mouse: no pause, no menu.
+        uint32_t gameKeys = 0;
+        for (FwKey k : {kKeySpace, kKeyW, kKeyA, kKeyS, kKeyD, kKeyK, kKeyLShift})
+            gameKeys |= KeyBit(k);
+        played.keys &= gameKeys;
+        played.pointerX = played.pointerY = -1;
+        run->Frame(played, *player, wasControllable, goalReached && goalTimer == 1);
+    }
+}
+
+bool C_GameScene::LeaveWatching()
+{
+    const FwInput& input = GetInput();
+    const bool escape = input.LiveKeyHeld(kKeyEscape), space = input.LiveKeyHeld(kKeySpace);
+    const bool leave = (escape && !watchEscapeHeld) || (pressShown && space && !watchSpaceHeld);
+    watchEscapeHeld = escape;
+    watchSpaceHeld = space;
+    if (!leave) return false;
+    GetGameSystem()->m_sceneManager.SetNextScene(
+        new C_TitleScene(C_TitleScene::Opening::StageSelect));
+    return true;
+}
+
+std::vector<float> C_GameScene::StartState() const
+{
+    // The random state in two halves: a float holds 24 bits exactly, not 32.
+    const uint32_t random = GameRandom().State();
+    std::vector<float> state = {camera->GetYaw(), camera->GetPitch(),
+                                static_cast<float>(random >> 16),
+                                static_cast<float>(random & 0xffffu)};
+    const std::vector<float> motion = player->SaveMotion();
+    state.insert(state.end(), motion.begin(), motion.end());
+    return state;
+}
+
+void C_GameScene::LoadStartState(const std::vector<float>& state)
+{
+    if (state.size() < 4) return;
+    camera->SetAngles(state[0], state[1]);
+    GameRandom() =
+        C_Random((static_cast<uint32_t>(state[2]) << 16) | static_cast<uint32_t>(state[3]));
+    player->LoadMotion(std::vector<float>(state.begin() + 4, state.end()));
 }
 
 void C_GameScene::StepFade()
@@ -268,6 +333,8 @@ void C_GameScene::UpdateStageClear()
     if (pressShown) BlinkPrompt(pressAlpha, pressFadingOut);
     // Shared with the title, so Space held since the title starts nothing here.
     bool& latch = GetGameSystem()->m_spaceLatch;
+    // A watched run ends on its banner: the player leaves it for the stage select.
+    if (watching) return;
     if (GetInput().IsKeyHeld(kKeySpace)) {
         if (!latch) {
             latch = true;
@@ -297,10 +364,13 @@ void C_GameScene::RestartStage()
     falling = false;
     // In from black, as from the stage before.
     fade = 1;
+    stageStarting = false;
+    run->Start(Stage()->LevelNumber(), StartState(), false);
 }
 
 void C_GameScene::StartStage()
 {
+    stageStarting = true;
     player->SetPosition(Stage()->PlayerStart());
     clearFirstBounce = true;
     pressShown = false;
@@ -361,6 +431,7 @@ void C_GameScene::Draw()
     skydome->Draw();
     player->Draw();
     stage->DrawObjects();
+    run->DrawGhost(*player);
     // The limit bar and the stage's name belong to the 2D layer, drawn at full size over a
     // world drawn smaller; a world drawn straight into the picture keeps them where they
     // always were, under the shadow and the streaks.
@@ -371,7 +442,10 @@ void C_GameScene::Draw()
     windManager->DrawStreaks();
     d3d->CompositeWorld();
     if (worldApart) DrawOverlays();
+    if (!stageCleared) run->DrawTimer();
     if (stageCleared) DrawStageClear();
+    if (watching && replayText)
+        replayText->Draw("REPLAY", 0, 300, 60, float4{1.0f, 0.86f, 0.45f, 1}, 0.5f);
     DrawFade();
     pause->Draw();
 }
@@ -388,6 +462,7 @@ void C_GameScene::DrawStageClear()
     sprite.SetTransform(float4x4::Translation(0, clearOffset, 0));
     sprite.DrawTexture(&stageClearedTexture, 0, 0, 1280, 720, SpriteRect{650, 800, 1280, 720},
                        float4{1, 1, 1, 1}, {0.5f, 0.5f});
+    run->DrawCleared(clearOffset);
     if (pressShown) {
         sprite.SetTransform(float4x4::Translation(250, -280, 0));
         sprite.DrawTexture(&pressSpaceTexture, 0, 0, 486, 65, SpriteRect{0, 0, 486, 65},
@@ -442,6 +517,7 @@ void C_GameScene::WriteTrace(FwTraceRecord& record) const
     record.Add("shadow_shown", rayCaster->LastGroundDistance() >= 0);
     record.Add("blown", player->BlownByFan());
     pause->WriteTrace(record);
+    run->WriteTrace(record);
 }
 
 }  // namespace fw

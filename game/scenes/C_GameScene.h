@@ -4,6 +4,7 @@
 // objects near it, moves the rig, and runs the goal, stage-clear and fall sequences.
 
 #include <memory>
+#include <vector>
 
 #include "app/C_Scene.h"
 #include "graphics/FwTexture.h"
@@ -13,7 +14,10 @@ namespace fw {
 
 class C_Camera;
 class C_LevelList;
+class C_MenuText;
 class C_PauseMenu;
+class C_StageRun;
+struct FwBestRun;
 class C_Player;
 class C_RayCaster;
 class C_SceneLight;
@@ -28,7 +32,9 @@ class C_GameScene : public C_Scene {
 public:
     // The game starts at level 1 with the rig dropped from above; a level designer's
     // later first level starts the rig at that stage's start.
-    explicit C_GameScene(int firstLevel = 1);
+    // With a run, the scene shows that kept run of firstLevel again: it starts where the run
+    // started and plays its keys; Escape goes back to the stage select.
+    explicit C_GameScene(int firstLevel = 1, const FwBestRun* watch = nullptr);
     ~C_GameScene() override;
 
     void Update() override;
@@ -69,6 +75,11 @@ private:
     void StartStage();
     // The pause menu's restart: the stage as it was loaded, the rig at its start.
     void RestartStage();
+    // What a kept run of the stage starting now needs to start again exactly here.
+    std::vector<float> StartState() const;
+    void LoadStartState(const std::vector<float>& state);
+    // A watched run: Escape, or Space once it is over, goes back to the stage select.
+    bool LeaveWatching();
     void UpdateFall(C_Stage& stage);
     void DrawOverlays();
     void DrawStageClear();
@@ -106,6 +117,11 @@ private:
     // The eye and target this frame's view was built from, for the trace.
     float3 viewEye, viewTarget;
     std::unique_ptr<C_PauseMenu> pause;
+    std::unique_ptr<C_StageRun> run;
+    bool stageStarting = false;
+    bool watching = false;
+    bool watchEscapeHeld = true, watchSpaceHeld = true;
+    std::unique_ptr<C_MenuText> replayText;
 };
 
 }  // namespace fw

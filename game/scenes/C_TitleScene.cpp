@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "app/C_Application.h"
+#include "app/FwProgress.h"
 #include "app/FwTrace.h"
 #include "assets/FwGameSystem.h"
 #include "assets/FwModel.h"
 #include "game/menus/C_MenuView.h"
 #include "game/menus/C_OptionsMenu.h"
 #include "game/menus/C_PauseMenu.h"
+#include "game/menus/C_TitleMenu.h"
 #include "game/scenes/C_GameScene.h"
 #include "game/scenes/C_SceneLight.h"
 #include "game/scenes/C_ScenePieces.h"
@@ -28,7 +30,7 @@ constexpr float kFadeStep = 0.02f;
 
 }  // namespace
 
-C_TitleScene::C_TitleScene()
+C_TitleScene::C_TitleScene(Opening opening)
 {
     // The frame clears once, straight to the title's grey.
     const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
@@ -44,6 +46,8 @@ C_TitleScene::C_TitleScene()
     clickSound = clickSoundEffect->CreateInstance(false);
     if (clickSound) clickSound->SetVolume(1.5f);
     menuView = std::make_unique<C_MenuView>();
+    if (opening == Opening::StageSelect)
+        menu = std::make_unique<C_TitleMenu>(C_TitleMenu::Opening::StageSelect);
 }
 
 C_TitleScene::~C_TitleScene() = default;
@@ -52,33 +56,58 @@ void C_TitleScene::Update()
 {
     bool& latch = GetGameSystem()->m_spaceLatch;
     const C_MenuInput in = menuKeys.Read();
-    if (options) {
-        if (!options->Update(in)) {
-            options.reset();
-            // The Space that left the options does not also start the game.
-            latch = GetInput().IsKeyHeld(kKeySpace);
+    const auto start = [&](int level) {
+        if (clickSound) clickSound->Play(false, true);
+        starting = true;
+        startLevel = level;
+    };
+    if (menu) {
+        const C_TitleMenu::Action action = menu->Update(in);
+        switch (action.kind) {
+            case C_TitleMenu::Action::Watch:
+                watchRun = std::make_unique<FwBestRun>(menu->WatchRun());
+                start(action.level);
+                menu.reset();
+                break;
+            case C_TitleMenu::Action::Play:
+                start(action.level);
+                menu.reset();
+                break;
+            case C_TitleMenu::Action::Quit:
+                GetApplication()->m_window.RequestClose();
+                break;
+            case C_TitleMenu::Action::Closed:
+                menu.reset();
+                break;
+            case C_TitleMenu::Action::None:
+                break;
         }
+        // The Space that left the menus does not also start the game.
+        if (!menu) latch = GetInput().IsKeyHeld(kKeySpace);
     } else if (!starting && in.escape && FwWindow::CanQuit()) {
         GetApplication()->m_window.RequestClose();
     } else if (!starting && in.options) {
-        options = std::make_unique<C_OptionsMenu>();
-    }
-    // Space counts once per press, and not while still held from the game.
-    if (options) {
-        // The options have it.
+        menu = std::make_unique<C_TitleMenu>(C_TitleMenu::Opening::Options);
     } else if (!GetInput().IsKeyHeld(kKeySpace)) {
+        // Space counts once per press, and not while still held from the game.
         latch = false;
-    } else if (!latch) {
+    } else if (!latch && !starting) {
         latch = true;
-        if (clickSound) clickSound->Play(false, true);
-        starting = true;
+        // A player with progress chooses where to go; without, Space plays from stage 1.
+        if (GetPlayerProgress().Any()) {
+            if (clickSound) clickSound->Play(false, true);
+            menu = std::make_unique<C_TitleMenu>(C_TitleMenu::Opening::Main);
+        } else {
+            start(1);
+        }
     }
     fan->UpdateTitle();
     BlinkPrompt(pressAlpha, pressFadingOut);
     if (starting) {
         fadeAlpha += kFadeStep;
         if (fadeAlpha >= 1.0f) {
-            GetGameSystem()->m_sceneManager.SetNextScene(new C_GameScene());
+            GetGameSystem()->m_sceneManager.SetNextScene(
+                new C_GameScene(startLevel, watchRun.get()));
             fadeAlpha = 1.0f;
         }
     }
@@ -132,7 +161,7 @@ void C_TitleScene::Draw()
                            float4{1, 1, 1, fadeAlpha}, {0.5f, 0.5f});
     }
     sprite.End();
-    if (options) menuView->Draw(options->Menu(), "");
+    if (menu) menu->Draw(*menuView);
 }
 
 void C_TitleScene::WriteTrace(FwTraceRecord& record) const
@@ -141,7 +170,7 @@ void C_TitleScene::WriteTrace(FwTraceRecord& record) const
     record.Add("fade", fadeAlpha);
     record.Add("press", pressAlpha);
     record.Add("paused", false);
-    WriteMenuTrace(record, options ? &options->Menu() : nullptr);
+    WriteMenuTrace(record, menu ? &menu->Current() : nullptr);
 }
 
 }  // namespace fw

@@ -14,7 +14,8 @@ namespace fw {
 
 class C_Fan;
 class C_MenuView;
-class C_OptionsMenu;
+class C_TitleMenu;
+struct FwBestRun;
 class C_SceneLight;
 class FwModel;
 class FwSoundEffect;
@@ -22,7 +23,9 @@ class FwSoundInstance;
 
 class C_TitleScene : public C_Scene {
 public:
-    C_TitleScene();
+    // The title, or (back from a watched run) the title with the stage select open.
+    enum class Opening { Prompt, StageSelect };
+    explicit C_TitleScene(Opening opening = Opening::Prompt);
     ~C_TitleScene() override;
 
     void Update() override;
@@ -49,10 +52,13 @@ private:
     float4x4 spriteTransform;
     std::shared_ptr<FwSoundEffect> clickSoundEffect;
     std::shared_ptr<FwSoundInstance> clickSound;
-    // O opens the options over the title; Escape quits the game.
+    // O opens the options over the title, Space the menus when there is progress; Escape
+    // quits the game.
     C_MenuKeys menuKeys;
-    std::unique_ptr<C_OptionsMenu> options;
+    std::unique_ptr<C_TitleMenu> menu;
     std::unique_ptr<C_MenuView> menuView;
+    int startLevel = 1;
+    std::unique_ptr<FwBestRun> watchRun;
 };
 
 }  // namespace fw

@@ -82,6 +82,8 @@ TEST(Settings, WrittenAsTheyAreReadBack)
     s.mouseSensitivity = 0.25f;
     s.invertLook = true;
     s.renderScale = 0.85f;
+    s.stageTimer = false;
+    s.ghost = false;
     FwKeyValueFile file;
     file.Set("from_a_newer_game", "kept");
     FwSettingsToFile(s, file);
@@ -97,6 +99,8 @@ TEST(Settings, WrittenAsTheyAreReadBack)
     EXPECT_EQ(back.mouseSensitivity, 0.25f);
     EXPECT_TRUE(back.invertLook);
     EXPECT_EQ(back.renderScale, 0.85f);
+    EXPECT_FALSE(back.stageTimer);
+    EXPECT_FALSE(back.ghost);
     ASSERT_NE(again.Get("from_a_newer_game"), nullptr);
 }
 

@@ -76,7 +76,7 @@ TEST_F(GlyphAtlasTest, EveryMenuCharacterIsThereAndTheMetricsReadBackWhole)
     EXPECT_TRUE(a.clean) << (a.warnings.empty() ? "" : a.warnings.front());
     EXPECT_EQ(a.width, 512);
     EXPECT_LT(a.height, 1024);
-    std::vector<uint32_t> wanted = {0x00D7, 0x25C0, 0x25B6};
+    std::vector<uint32_t> wanted = {0x00D7, 0x25C0, 0x25B6, 0x25B2, 0x25BC};
     for (uint32_t c = 32; c <= 126; ++c) wanted.push_back(c);
     for (uint32_t code : wanted) {
         const fw::C_Glyph* g = a.metrics.Find(code);

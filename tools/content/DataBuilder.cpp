@@ -159,6 +159,7 @@ bool WriteLevels(DataWriter& out, const Sources& s)
                   out.Write(dir + "DeathLine.txt", DeathLineText(level)) &&
                   out.Write(dir + "WindNo.txt", WindNoText(level)) &&
                   out.Write(dir + "Route.txt", RouteText(level)) &&
+                  out.Write(dir + "Name.txt", level.name + "\n") &&
                   WriteModel(out, "Model/Map/Level" + std::to_string(n) + ".gltf", s.maps[i]) &&
                   out.Write(stageDir + "Stage.png",
                             StageLabelImage(Format(s.text.Get("stage_label"), n)).Png()) &&

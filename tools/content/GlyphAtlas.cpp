@@ -137,6 +137,8 @@ std::vector<uint32_t> MenuCodePoints()
     codes.push_back(0x00D7);  // ×
     codes.push_back(0x25C0);  // ◀
     codes.push_back(0x25B6);  // ▶
+    codes.push_back(0x25B2);  // ▲ more rows above
+    codes.push_back(0x25BC);  // ▼ and below
     return codes;
 }
 

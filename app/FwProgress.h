@@ -1,0 +1,63 @@
+#pragma once
+// What a player has done, kept beside their settings in their data folder (or the --profile
+// folder): each cleared stage with its best time, and the run that made it, kept to be
+// watched again and raced as a ghost. Scripted and test runs keep none unless --profile names
+// a folder. A damaged file costs only what is damaged.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/FwRunOptions.h"
+#include "platform/FwInput.h"
+#include "platform/FwKeyValueFile.h"
+
+namespace fw {
+
+// A stage played from its first frame to its goal: the state it began from, the keys and
+// mouse of each frame (input frames count from the stage's first frame), and the rig's pose
+// each frame.
+struct FwBestRun {
+    int frames = 0;  // the stage's time (the poses run from the stage's first frame)
+    std::vector<float> start;
+    std::vector<FwInputEvent> input;
+    std::vector<std::vector<float>> poses;
+};
+
+// The run file: comment lines, then "frames N", "start ...", "input ...", "pose ..." lines.
+std::string FwBestRunText(const FwBestRun& run);
+// False, with why ("line N: ..."), for a file that is not whole.
+bool FwParseBestRun(const std::string& text, FwBestRun& run, std::string& why);
+
+// The folder this run keeps progress in, or empty when it keeps none.
+std::string FwProgressFolderOf(const FwRunOptions& options, const char* (*getenv)(const char*));
+
+class FwPlayerProgress {
+public:
+    // Reads folder/progress.ini (empty folder: nothing read or written); problems go to
+    // stderr, one line each.
+    void Open(const std::string& folder);
+    bool Keeps() const { return !m_folder.empty(); }
+    bool Cleared(int level) const { return Best(level) >= 0; }
+    // The best time in frames, or -1.
+    int Best(int level) const;
+    bool Any() const { return !m_best.empty(); }
+    // The first stage not cleared, counting from 1.
+    int FirstNotCleared() const;
+    // The kept run of the stage; false when there is none whole.
+    bool LoadRun(int level, FwBestRun& run) const;
+    // A clear: kept with its run when it is the best; true when it is a new best (never for
+    // a run that keeps no progress). A failed write is one line on stderr: the game goes on.
+    bool Clear(int level, const FwBestRun& run);
+
+    std::string RunPath(int level) const;
+
+private:
+    std::string m_folder;
+    FwKeyValueFile m_file;
+    std::map<int, int> m_best;
+};
+
+FwPlayerProgress& GetPlayerProgress();
+
+}  // namespace fw

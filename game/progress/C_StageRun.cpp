@@ -1,0 +1,116 @@
+#include "game/progress/C_StageRun.h"
+
+#include <cstdio>
+
+#include "app/FwSettings.h"
+#include "app/FwTrace.h"
+#include "game/menus/C_MenuText.h"
+#include "game/player/C_Player.h"
+#include "graphics/FwShaderManager.h"
+
+namespace fw {
+
+namespace {
+
+constexpr float kGhostAlpha = 0.35f;
+const float4 kTimerColour{1, 1, 1, 1};
+const float4 kBestColour{1.0f, 0.86f, 0.45f, 1};
+
+}  // namespace
+
+C_StageRun::C_StageRun() : m_text(std::make_unique<C_MenuText>()) { m_text->Load(); }
+
+C_StageRun::~C_StageRun() = default;
+
+std::string C_StageRun::Format(int frames)
+{
+    // 16 ms a frame: hundredths are frames x 1.6, rounded down as a stopwatch does.
+    const long long hundredths = static_cast<long long>(frames) * 16 / 10;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%02lld", hundredths / 100, hundredths % 100);
+    return text;
+}
+
+void C_StageRun::Start(int level, std::vector<float> start, bool watching)
+{
+    m_level = level;
+    m_watching = watching;
+    m_counting = m_stopped = false;
+    m_time = 0;
+    m_newBest = false;
+    m_frame = 0;
+    m_run = FwBestRun();
+    m_run.start = std::move(start);
+    const FwPlayerProgress& progress = GetPlayerProgress();
+    m_best = progress.Best(level);
+    m_hasGhost = !watching && GetPlayerSettings().Get().ghost && progress.LoadRun(level, m_ghost);
+}
+
+void C_StageRun::Frame(const FwInputState& input, const C_Player& player, bool wasControllable,
+                       bool goalTouched)
+{
+    if (m_stopped) {
+        // The ghost races on to its own goal.
+        ++m_frame;
+        return;
+    }
+    if (!m_counting && wasControllable) m_counting = true;
+    if (m_counting) ++m_time;
+    // Only what changes is kept: the state holds until the next event.
+    if (m_run.input.empty() || !(m_run.input.back().state == input))
+        m_run.input.push_back({static_cast<uint64_t>(m_frame), input});
+    m_run.poses.push_back(player.Pose());
+    ++m_frame;
+    if (!goalTouched) return;
+    m_counting = false;
+    m_stopped = true;
+    m_run.frames = m_time;
+    if (m_watching || m_time <= 0) return;
+    m_newBest = GetPlayerProgress().Clear(m_level, m_run);
+    // The board shows the best before this run: NEW BEST says it fell.
+    if (!m_newBest) m_best = GetPlayerProgress().Best(m_level);
+}
+
+const std::vector<float>* C_StageRun::Ghost() const
+{
+    if (!m_hasGhost) return nullptr;
+    // The ghost stands where its run stood at the same frame of the stage; it is gone once
+    // its run has touched the goal.
+    const size_t k = static_cast<size_t>(m_frame > 0 ? m_frame - 1 : 0);
+    return k < m_ghost.poses.size() ? &m_ghost.poses[k] : nullptr;
+}
+
+void C_StageRun::DrawGhost(const C_Player& player) const
+{
+    if (const std::vector<float>* pose = Ghost()) player.DrawPose(*pose, kGhostAlpha);
+}
+
+void C_StageRun::DrawTimer() const
+{
+    if (!GetPlayerSettings().Get().stageTimer || m_watching) return;
+    m_text->Draw(Format(m_time), 610, 320, 44, kTimerColour, 1);
+}
+
+void C_StageRun::DrawCleared(float offset) const
+{
+    std::string line = "TIME " + Format(m_time);
+    const int best = m_newBest || m_best < 0 ? m_time : m_best;
+    line += "    BEST " + Format(best);
+    m_text->Draw(line, 0, -135 + offset, 46, kTimerColour, 0.5f);
+    if (m_newBest) m_text->Draw("NEW BEST", 0, -195 + offset, 56, kBestColour, 0.5f);
+}
+
+void C_StageRun::WriteTrace(FwTraceRecord& record) const
+{
+    record.Add("time", m_time);
+    if (m_best >= 0)
+        record.Add("best", m_best);
+    else
+        record.AddNull("best");
+    if (const std::vector<float>* pose = Ghost())
+        record.Add("ghost", float3{(*pose)[0], (*pose)[1], (*pose)[2]});
+    else
+        record.AddNull("ghost");
+}
+
+}  // namespace fw

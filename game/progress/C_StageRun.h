@@ -1,0 +1,65 @@
+#pragma once
+// A stage as a run against the clock: its time (game frames from the rig's first
+// controllable frame to the goal, 16 ms each, so no machine plays it faster), the best time,
+// the run being played (kept when it beats the best), and the best run's ghost racing the rig.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/FwProgress.h"
+#include "platform/FwInput.h"
+
+namespace fw {
+
+class C_MenuText;
+class C_Player;
+class FwTraceRecord;
+
+class C_StageRun {
+public:
+    C_StageRun();
+    ~C_StageRun();
+
+    // A stage begins: start is what its run needs to begin again exactly here. A watched run
+    // is neither timed into the progress nor raced.
+    void Start(int level, std::vector<float> start, bool watching);
+    // After each frame of the stage: its keys and mouse, the rig as it stands, whether the
+    // rig was controllable as the frame began, and whether the goal was touched in it. A
+    // clear is kept at once.
+    void Frame(const FwInputState& input, const C_Player& player, bool wasControllable,
+               bool goalTouched);
+
+    int Time() const { return m_time; }
+    int Best() const { return m_best; }
+    bool NewBest() const { return m_newBest; }
+    // The ghost's pose this frame, or null.
+    const std::vector<float>* Ghost() const;
+
+    // The ghost, with the rig's models; in the world, before the world is composited.
+    void DrawGhost(const C_Player& player) const;
+    // The time in a corner while the stage is played.
+    void DrawTimer() const;
+    // The time, the best and NEW BEST under the stage-cleared banner, raised by offset.
+    void DrawCleared(float offset) const;
+    // "time", "best" and "ghost".
+    void WriteTrace(FwTraceRecord& record) const;
+
+    // Seconds with two decimals.
+    static std::string Format(int frames);
+
+private:
+    int m_level = 0;
+    bool m_watching = false;
+    bool m_counting = false, m_stopped = false;
+    int m_time = 0;
+    int m_best = -1;
+    bool m_newBest = false;
+    int m_frame = 0;  // frames of the stage so far
+    FwBestRun m_run;
+    FwBestRun m_ghost;
+    bool m_hasGhost = false;
+    std::unique_ptr<C_MenuText> m_text;
+};
+
+}  // namespace fw
