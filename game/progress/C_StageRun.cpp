@@ -67,8 +67,7 @@ void C_StageRun::Frame(const FwInputState& input, const C_Player& player, bool w
     m_run.frames = m_time;
     if (m_watching || m_time <= 0) return;
     m_newBest = GetPlayerProgress().Clear(m_level, m_run);
-    // The board shows the best before this run: NEW BEST says it fell.
-    if (!m_newBest) m_best = GetPlayerProgress().Best(m_level);
+    if (m_newBest) m_best = m_time;
 }
 
 const std::vector<float>* C_StageRun::Ghost() const
@@ -94,7 +93,8 @@ void C_StageRun::DrawTimer() const
 void C_StageRun::DrawCleared(float offset) const
 {
     std::string line = "TIME " + Format(m_time);
-    const int best = m_newBest || m_best < 0 ? m_time : m_best;
+    // A first clear that keeps nothing is still the best this stage has seen.
+    const int best = m_best < 0 ? m_time : m_best;
     line += "    BEST " + Format(best);
     m_text->Draw(line, 0, -135 + offset, 46, kTimerColour, 0.5f);
     if (m_newBest) m_text->Draw("NEW BEST", 0, -195 + offset, 56, kBestColour, 0.5f);

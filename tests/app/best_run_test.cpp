@@ -72,7 +72,8 @@ TEST(BestRun, AKeptRunWatchedAndRacedIsTheRunThatWasPlayed)
     EXPECT_EQ(played[start]["time"], 1);
     EXPECT_EQ(played[goal]["time"], goal - start + 1);
     EXPECT_EQ(played[goal + 50]["time"], goal - start + 1) << "the time stops at the goal";
-    EXPECT_EQ(played[goal]["best"], nullptr) << "the first clear had no best to beat";
+    EXPECT_EQ(played[goal - 1]["best"], nullptr) << "a stage never cleared has no best";
+    EXPECT_EQ(played[goal]["best"], played[goal]["time"]) << "the first clear is the best";
     EXPECT_NE(
         ReadText(profile + "/progress.ini").find("stage_1 = " + std::to_string(goal - start + 1)),
         std::string::npos);
@@ -127,14 +128,14 @@ TEST(BestRun, TheTitleOffersToContinueOnlyWithProgress)
     // The drop stage: the goal is touched on the stage's first frame, so its time is 1.
     EXPECT_EQ(fresh[51]["goal"], true);
     EXPECT_EQ(fresh[51]["time"], 1);
-    EXPECT_EQ(fresh[51]["best"], nullptr);
+    EXPECT_EQ(fresh[51]["best"], 1);
 
     const Trace kept = RunScript(data, script, 70, "--renderer null --profile " + some);
     EXPECT_EQ(kept[0]["menu"], (Json{{"name", "title"}, {"item", "Continue"}}));
     EXPECT_EQ(kept[10]["menu"], nullptr);
     EXPECT_EQ(kept[61]["scene"], "game");
     EXPECT_EQ(kept[61]["level"], 2) << "Continue: the first stage not cleared";
-    EXPECT_EQ(kept[61]["best"], nullptr);
+    EXPECT_EQ(kept[61]["time"], 1) << "its start stands right above its goal";
 }
 
 }  // namespace
