@@ -3,14 +3,20 @@
 # by each stage's route (--autoplay) from the title through every stage and back, and
 # the recording is cut into one script per stage (from the title to that stage's clear
 # and the next stage's start). Run it after changing a stage or its route.
+#
+# BREEZE_BUILD=DIR uses a build already made in DIR instead of building into build/, and
+# BREEZE_DATA=DIR builds the data into DIR instead of ./Data, so a second checkout or a
+# second engineer can record without touching either.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh >/dev/null
-build/breeze-tool build-data >/dev/null
+build=${BREEZE_BUILD:-build}
+data=${BREEZE_DATA:-Data}
+[ -n "${BREEZE_BUILD:-}" ] || bash scripts/build.sh >/dev/null
+"$build"/breeze-tool build-data --content content --out "$data" >/dev/null
 out=tests/replays
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-build/breeze-rig --headless --no-pacing --renderer null --autoplay \
+"$build"/breeze-rig --headless --no-pacing --renderer null --data "$data" --autoplay \
     --record "$work/full.txt" --trace "$work/trace.jsonl" --frames 200000 >/dev/null 2>&1
 frames=$(wc -l < "$work/trace.jsonl")
 if ! tail -1 "$work/trace.jsonl" | grep -q '"scene":"title"' ||
@@ -20,7 +26,7 @@ if ! tail -1 "$work/trace.jsonl" | grep -q '"scene":"title"' ||
 fi
 # The frame on which a scene or a level first shows in the trace.
 first_frame() { grep -m1 "$1" "$work/trace.jsonl" | sed 's/^{"frame":\([0-9]*\),.*/\1/'; }
-levels=$(grep -c . Data/Levels/LevelList.txt)
+levels=$(grep -c . "$data/Levels/LevelList.txt")
 rm -f "$out"/stage*.txt
 # The full game: the whole recording, ending on the title.
 {

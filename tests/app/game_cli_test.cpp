@@ -63,6 +63,18 @@ bool CountNotGrey(const std::string& png, size_t& notGrey, int& w, int& h)
     return true;
 }
 
+const std::string kWholeGame = std::string(BREEZE_SOURCE_DIR) + "/tests/replays/full-game.txt";
+
+// The whole game's script: the frames it plays, from the title back to the title.
+int WholeGameFrames()
+{
+    std::istringstream lines(ReadFile(kWholeGame));
+    int last = -1;
+    for (std::string line; std::getline(lines, line);)
+        if (int frame = 0; std::istringstream(line) >> frame) last = frame;
+    return last + 1;
+}
+
 }  // namespace
 
 TEST(GameBinary, RunsHeadlessForAFixedNumberOfFrames)
@@ -158,15 +170,18 @@ TEST(GameBinary, TheNullRendererPlaysTheSameGameAsGl)
 TEST(GameBinary, FramesLeftUndrawnPlayTheSame)
 {
     const std::string data = fw::test::GameDataRoot() + "/Data";
-    const std::string run = "--headless --no-pacing --renderer null --frames 5400 --data " + data +
-                            " --input " + BREEZE_SOURCE_DIR +
-                            "/tests/replays/full-game.txt --trace " + testing::TempDir();
+    const int frames = WholeGameFrames();
+    ASSERT_GT(frames, 0) << kWholeGame;
+    const std::string run = "--headless --no-pacing --renderer null --frames " +
+                            std::to_string(frames) + " --data " + data + " --input " + kWholeGame +
+                            " --trace " + testing::TempDir();
     Result every = RunGame(run + "drawn.jsonl");
     ASSERT_EQ(every.status, 0) << every.output;
     Result few = RunGame(run + "undrawn.jsonl --draw-every 3");
     ASSERT_EQ(few.status, 0) << few.output;
     const std::string drawn = ReadFile(testing::TempDir() + "drawn.jsonl");
-    EXPECT_NE(drawn.find("\"frame\":5395,\"scene\":\"title\""), std::string::npos)
+    EXPECT_NE(drawn.find("\"frame\":" + std::to_string(frames - 1) + ",\"scene\":\"title\""),
+              std::string::npos)
         << "the run did not play the whole game";
     EXPECT_EQ(ReadFile(testing::TempDir() + "undrawn.jsonl"), drawn);
 
@@ -323,7 +338,9 @@ TEST(GameBinary, FullScalePicturesAreUnchanged)
         {2357, 0x2b573f041c5103dcull, "stage 5 with its name, the wind"},
         {3022, 0xa508976072682e89ull, "stage 6"},
         {3843, 0x0aa816ce4d5db7c1ull, "stage 7"},
-        {5382, 0x8fe2505e93d292e5ull, "the last stage cleared, fading"},
+        {5382, 0x8fe2505e93d292e5ull, "stage 8 cleared, fading"},
+        {6931, 0x0418a5c6dc2a3b31ull, "stage 11 with its name, falling through the curtain"},
+        {8956, 0x6bb76625509d35e8ull, "the last stage cleared, fading"},
     };
     const std::string dir = testing::TempDir();
     std::string shots;
@@ -331,10 +348,8 @@ TEST(GameBinary, FullScalePicturesAreUnchanged)
         shots += " --screenshot " + std::to_string(p.frame) + ":" + dir + "full-" +
                  std::to_string(p.frame) + ".png";
     // Only the pictures asked for are drawn; the rest of the game is played.
-    const Result run =
-        RunGame("--headless --no-pacing --draw-every 1000000 --frames 5383 --data " +
-                fw::test::GameDataRoot() + "/Data --input " + std::string(BREEZE_SOURCE_DIR) +
-                "/tests/replays/full-game.txt" + shots);
+    const Result run = RunGame("--headless --no-pacing --draw-every 1000000 --frames 8957 --data " +
+                               fw::test::GameDataRoot() + "/Data --input " + kWholeGame + shots);
     ASSERT_EQ(run.status, 0) << run.output;
     for (const auto& p : pictures) {
         int w = 0, h = 0, n = 0;

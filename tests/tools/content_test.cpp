@@ -568,4 +568,52 @@ TEST(ContentSourceErrors, ReportTheFileAndLine)
     }
 }
 
+// The larger scenery is walked on and through: a bridge's deck holds the rig along its
+// whole length (no hole between planks), a tower's floor lies at its top out to the
+// merlons, and an arch's opening is clear up to the height it was given.
+TEST(ContentScenery, BridgesTowersAndArchesLeaveTheirWaysOpen)
+{
+    const std::string dir = ContentWith("scenery", "levels/01-first-steps.txt",
+                                        "id A\nstart 0 1 0\ngoal 0 2 0\nplatform grass 0 0 0 4 4\n"
+                                        "bridge 0 10 5  0 30 8  4\n"
+                                        "tower stone 30 0 12 5\n"
+                                        "arch cliff -30 0 0 0 8 6 1.6\n"
+                                        "windmill 60 0 0 0\n");
+    std::string output;
+    ASSERT_EQ(
+        RunCommand(kTool + " build-data --content " + dir + " --out " + dir + "/Data", output), 0)
+        << output;
+    fw::FwModel map;
+    ASSERT_TRUE(map.Load(dir + "/Data/Model/Map/Level1.gltf"));
+
+    // The deck climbs from 5 to 8 over its 20; planks are level, so each is off by half
+    // its own rise at most.
+    for (float x : {-1.2f, 0.0f, 1.2f})
+        for (float z = 10.02f; z < 30; z += 0.05f) {
+            const float deck = 5 + 3 * (z - 10) / 20;
+            EXPECT_NEAR(20 - DropTo(map, {x, 20, z}), deck, 0.12f)
+                << "bridge at " << x << ", " << z;
+        }
+
+    for (float r : {0.0f, 2.0f, 4.3f})
+        for (float a = 0; a < 6.28f; a += 0.5f)
+            EXPECT_NEAR(DropTo(map, {30 + r * std::sin(a), 20, r * std::cos(a)}), 8.0f, 0.01f)
+                << "tower floor at radius " << r;
+
+    // Through the arch along its axis: the opening is the span wide up to 2 (height less
+    // half the span), then round to 6.
+    for (float x = -33.9f; x <= -26.1f; x += 0.3f)
+        for (float y = 0.2f; y < 6; y += 0.3f) {
+            const float dx = x + 30, dy = std::fmax(y - 2, 0.0f);
+            if (dx * dx + dy * dy > 3.9f * 3.9f) continue;
+            float d = -1;
+            EXPECT_FALSE(
+                fw::RayDistanceToModel(map, fw::float4x4::Identity(), {x, y, -6}, {0, 0, 1}, d))
+                << "the arch blocks " << x << ", " << y << " at " << d;
+        }
+    float up = -1;
+    ASSERT_TRUE(fw::RayDistanceToModel(map, fw::float4x4::Identity(), {-30, 1, 0}, {0, 1, 0}, up));
+    EXPECT_NEAR(1 + up, 6.0f, 0.1f);
+}
+
 }  // namespace

@@ -57,6 +57,10 @@ const std::vector<PieceKind>& PieceKinds()
         {"arrow", false, 4, 4},     // x top z yaw : a floor marker pointing the way
         {"propfan", false, 5, 5},   // x y z yaw pitch : a fan built into the scenery
         {"backdrop", false, 5, 5},  // z width height centreY horizonV : sky card facing -z
+        {"windmill", false, 4, 5},  // x top z yaw [size]
+        {"arch", true, 6, 7},       // x top z yaw span height [thickness] : a rocky arch
+        {"bridge", false, 6, 7},    // x0 z0 y0 x1 z1 y1 [width] : planks with rails
+        {"tower", true, 4, 4},      // x z top radius : round, down to far below
     };
     return kinds;
 }

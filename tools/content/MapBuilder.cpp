@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/content/ContentObjects.h"
+#include "tools/content/Scenery.h"
 #include "tools/content/Shapes.h"
 
 namespace tools {
@@ -66,6 +67,15 @@ public:
         if (p.kind == "arrow") Arrow(p, {n[0], n[1], n[2]}, n[3]);
         if (p.kind == "propfan") PropFan({n[0], n[1], n[2]}, n[3], n[4]);
         if (p.kind == "backdrop") Backdrop(n[0], n[1], n[2], n[3], n[4]);
+        const Painter paint = [&](const std::string& material, const float4x4& place) {
+            return Paint(material, p, place);
+        };
+        if (p.kind == "windmill") BuildWindmill(paint, {n[0], n[1], n[2]}, n[3], opt(4, 1));
+        if (p.kind == "arch")
+            BuildArch(paint, p.top, {n[0], n[1], n[2]}, n[3], n[4], n[5], opt(6, 2));
+        if (p.kind == "bridge")
+            BuildBridge(paint, {n[0], n[2], n[1]}, {n[3], n[5], n[4]}, opt(6, 3));
+        if (p.kind == "tower") BuildTower(paint, p.top, n[0], n[1], n[2], n[3]);
     }
 
 private:
