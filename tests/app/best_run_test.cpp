@@ -112,6 +112,36 @@ TEST(BestRun, AKeptRunWatchedAndRacedIsTheRunThatWasPlayed)
     EXPECT_NE(raced[race + 100]["ghost"], raced[race + 100]["pos"]) << "the player is behind";
 }
 
+// A stage begun in the middle of a game starts from what the stage before left (the rig's
+// motion, the camera, the game's random numbers): its kept run keeps that, and watched from
+// the stage select it plays the same again. Only the wind streaks flying at the start are not
+// kept (they are only seen), so their count is left out.
+TEST(BestRun, ARunBegunInTheMiddleOfAGameWatchesTheSame)
+{
+    const std::string data = fw::test::GameDataRoot() + "/Data";
+    const std::string args = "--renderer null --profile " + Profile("stage2");
+    const Trace played = RunScript(
+        data, ReadText(std::string(BREEZE_SOURCE_DIR) + "/tests/replays/stage2.txt"), 1199, args);
+    ASSERT_EQ(played.Size(), 1199u);
+    size_t start = played.Find("level", 2);
+    while (start < played.Size() && played[start]["time"] != 1) ++start;
+    const size_t goal = played.Find("goal", true, start);
+    ASSERT_LT(goal, played.Size());
+    // Space, Stage select (on stage 3, the next), up to stage 2, Watch best run.
+    const Trace watched = RunScript(data,
+                                    "0 none\n10 Space\n11 none\n20 Down\n21 none\n30 Space\n"
+                                    "31 none\n32 Up\n33 none\n40 Space\n41 none\n50 Down\n51 none\n"
+                                    "60 Space\n61 none\n",
+                                    static_cast<int>(111 + goal - start + 60), args);
+    const size_t from = FirstGameFrame(watched);
+    ASSERT_EQ(watched[from]["level"], 2);
+    for (size_t k = 0; k <= goal - start + 50; ++k) {
+        Json a = played[start + k], b = watched[from + k];
+        for (const char* key : {"frame", "best", "streaks"}) a.erase(key), b.erase(key);
+        ASSERT_EQ(a, b) << "stage frame " << k << ": " << played.At(start + k);
+    }
+}
+
 // The title with and without progress: without, Space plays stage 1 as it always did; with,
 // Space opens the menus, and Continue plays the first stage not cleared.
 TEST(BestRun, TheTitleOffersToContinueOnlyWithProgress)
