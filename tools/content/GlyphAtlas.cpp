@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/content/FontFace.h"
 #include "tools/content/TextRenderer.h"
 
 namespace tools {
@@ -38,28 +39,6 @@ Look LookAt(float pixelSize)
     look.shadowDy = std::max(1, static_cast<int>(std::lround(4 * k)));
     return look;
 }
-
-class Face {
-public:
-    explicit Face(const std::string& path)
-    {
-        if (FT_Init_FreeType(&m_library) != 0) return;
-        if (FT_New_Face(m_library, path.c_str(), 0, &m_face) != 0) m_face = nullptr;
-    }
-    ~Face()
-    {
-        if (m_face) FT_Done_Face(m_face);
-        if (m_library) FT_Done_FreeType(m_library);
-    }
-    Face(const Face&) = delete;
-    Face& operator=(const Face&) = delete;
-
-    FT_Face Get() const { return m_face; }
-
-private:
-    FT_Library m_library = nullptr;
-    FT_Face m_face = nullptr;
-};
 
 // One glyph drawn on its own, trimmed to the texels that are not wholly clear.
 struct Baked {
@@ -147,7 +126,7 @@ GlyphAtlas RenderGlyphAtlas(const std::vector<uint32_t>& codes, float pixelSize)
     GlyphAtlas atlas;
     const Look look = LookAt(pixelSize);
     atlas.image = Image(1, 1, {look.shadow.r, look.shadow.g, look.shadow.b, 0});
-    Face face(FontDirectory() + "DejaVuSans-Bold.ttf");
+    FontFace face(FontDirectory() + "DejaVuSans-Bold.ttf");
     const FT_Face f = face.Get();
     if (!f) return atlas;
     FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(std::lround(pixelSize)));

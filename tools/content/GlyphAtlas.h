@@ -6,18 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "game/menus/C_MenuText.h"
 #include "tools/content/Image.h"
 
 namespace tools {
 
-struct AtlasGlyph {
-    uint32_t code = 0;
-    // In the atlas, with a clear texel inside every edge; empty for a glyph without ink.
-    int x = 0, y = 0, width = 0, height = 0;
-    // The rectangle's top-left from the pen on the baseline, +y down.
-    int offsetX = 0, offsetY = 0;
-    int advance = 0;
-};
+// As the game reads it; in the atlas each rectangle keeps a clear texel inside every edge.
+using AtlasGlyph = fw::C_Glyph;
 
 struct GlyphAtlas {
     Image image;

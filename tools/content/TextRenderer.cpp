@@ -1,12 +1,16 @@
 #include "tools/content/TextRenderer.h"
 
 #include <ft2build.h>
+
+#include "tools/content/FontFace.h"
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
+
+#include "tools/content/FontFace.h"
 
 namespace tools {
 
@@ -38,35 +42,13 @@ std::vector<uint32_t> CodePoints(const std::string& s)
     return out;
 }
 
-class Face {
-public:
-    explicit Face(const std::string& path)
-    {
-        if (FT_Init_FreeType(&m_library) != 0) return;
-        if (FT_New_Face(m_library, path.c_str(), 0, &m_face) != 0) m_face = nullptr;
-    }
-    ~Face()
-    {
-        if (m_face) FT_Done_Face(m_face);
-        if (m_library) FT_Done_FreeType(m_library);
-    }
-    Face(const Face&) = delete;
-    Face& operator=(const Face&) = delete;
-
-    FT_Face Get() const { return m_face; }
-
-private:
-    FT_Library m_library = nullptr;
-    FT_Face m_face = nullptr;
-};
-
 }  // namespace
 
 std::string FontDirectory() { return "/usr/share/fonts/truetype/dejavu/"; }
 
 Mask TextRenderer::Render(const std::string& text, const TextStyle& style, int* baseline)
 {
-    Face face(FontDirectory() + style.font);
+    FontFace face(FontDirectory() + style.font);
     FT_Face f = face.Get();
     if (!f) return {};
     FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(std::lround(style.pixelSize)));
