@@ -371,7 +371,8 @@ struct Loader {
     float Next() const { return in[at++]; }
     void operator()(float& f) const { f = Next(); }
     void operator()(bool& b) const { b = Next() != 0; }
-    void operator()(int& i) const { i = static_cast<int>(Next()); }
+    // A damaged file may hold any number: out of an int's range is no count.
+    void operator()(int& i) const { i = static_cast<int>(std::clamp(Next(), -1e6f, 1e6f)); }
     void operator()(float3& v) const
     {
         v.x = Next();

@@ -212,8 +212,9 @@ void C_GameScene::LoadStartState(const std::vector<float>& state)
 {
     if (state.size() < 4) return;
     camera->SetAngles(state[0], state[1]);
-    GameRandom() =
-        C_Random((static_cast<uint32_t>(state[2]) << 16) | static_cast<uint32_t>(state[3]));
+    // Each half of the random state is a whole number below 65536 in a file that is whole.
+    const auto half = [](float v) { return v >= 0 && v < 65536 ? static_cast<uint32_t>(v) : 0u; };
+    GameRandom() = C_Random((half(state[2]) << 16) | half(state[3]));
     player->LoadMotion(std::vector<float>(state.begin() + 4, state.end()));
 }
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/game/GameData.h"
 
@@ -320,50 +321,84 @@ TEST(GameBinary, FramesPlayedButNotDrawnSoundTheSame)
     EXPECT_TRUE(every == ReadFile(dir + "fifth.wav"));
 }
 
-// At full scale the pictures are the designed ones to the pixel: the whole game's script, a
+namespace {
+
+// FNV-1a of a PNG's pixels; 0 when it does not load.
+uint64_t PictureHash(const std::string& png)
+{
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
+    if (!pixels) return 0;
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < static_cast<size_t>(w) * h * 4; ++i)
+        hash = (hash ^ pixels[i]) * 0x100000001b3ull;
+    stbi_image_free(pixels);
+    return hash;
+}
+
+struct Picture {
+    int frame;
+    uint64_t hash;
+    const char* what;
+};
+
+// Plays the whole game's script drawing only the pictures asked for (the rest of the game is
+// played) and checks each picture's hash.
+void ExpectPictures(const std::vector<Picture>& pictures, const std::string& name,
+                    const std::string& extra = "")
+{
+    const std::string dir = testing::TempDir();
+    std::string shots;
+    for (const auto& p : pictures)
+        shots += " --screenshot " + std::to_string(p.frame) + ":" + dir + name + "-" +
+                 std::to_string(p.frame) + ".png";
+    const Result run =
+        RunGame("--headless --no-pacing --draw-every 1000000 --frames " +
+                std::to_string(pictures.back().frame + 1) + " --data " + fw::test::GameDataRoot() +
+                "/Data --input " + std::string(BREEZE_SOURCE_DIR) + "/tests/replays/full-game.txt" +
+                shots + " " + extra);
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const auto& p : pictures) {
+        const uint64_t hash = PictureHash(dir + name + "-" + std::to_string(p.frame) + ".png");
+        char hex[19];
+        std::snprintf(hex, sizeof hex, "0x%016llx", static_cast<unsigned long long>(hash));
+        EXPECT_EQ(hash, p.hash) << "frame " << p.frame << " (" << p.what << ") now hashes " << hex;
+    }
+}
+
+}  // namespace
+
+// At full scale the pictures are the designed ones to the pixel, with the stage timer, the
+// times on the banner and the title's options hint over them: the whole game's script, a
 // picture at each kind of moment, each pixel's bytes hashed. A change on purpose to what the
 // game shows must come with new hashes (the message gives them). Only these frames are drawn,
 // and that matters: the map is lit by the goal light of the last frame drawn before it.
 TEST(GameBinary, FullScalePicturesAreUnchanged)
 {
-    const struct {
-        int frame;
-        uint64_t hash;
-        const char* what;
-    } pictures[] = {
-        {40, 0x2925fbb641a3dc09ull, "the title fading out, its options hint"},
-        {100, 0x2a98ac360bbc2810ull, "stage 1 with its name"},
-        {603, 0x7c454505b76a2921ull, "stage 1 cleared, the prompt"},
-        {1348, 0xdfab6dcf5106ac71ull, "stage 2, fans"},
-        {2357, 0x2b573f041c5103dcull, "stage 5 with its name, the wind"},
-        {3022, 0xa508976072682e89ull, "stage 6"},
-        {3843, 0x0aa816ce4d5db7c1ull, "stage 7"},
-        {5382, 0x8fe2505e93d292e5ull, "stage 8 cleared, fading"},
-        {7426, 0xbf4a06066757cfdcull, "stage 12 with its name, falling through the curtain"},
-        {9451, 0xc2689d9e15218ecaull, "the last stage cleared, fading"},
-    };
-    const std::string dir = testing::TempDir();
-    std::string shots;
-    for (const auto& p : pictures)
-        shots += " --screenshot " + std::to_string(p.frame) + ":" + dir + "full-" +
-                 std::to_string(p.frame) + ".png";
-    // Only the pictures asked for are drawn; the rest of the game is played.
-    const Result run = RunGame("--headless --no-pacing --draw-every 1000000 --frames 9452 --data " +
-                               fw::test::GameDataRoot() + "/Data --input " + kWholeGame + shots);
-    ASSERT_EQ(run.status, 0) << run.output;
-    for (const auto& p : pictures) {
-        int w = 0, h = 0, n = 0;
-        const std::string png = dir + "full-" + std::to_string(p.frame) + ".png";
-        unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
-        ASSERT_NE(pixels, nullptr) << png;
-        uint64_t hash = 0xcbf29ce484222325ull;
-        for (size_t i = 0; i < static_cast<size_t>(w) * h * 4; ++i)
-            hash = (hash ^ pixels[i]) * 0x100000001b3ull;
-        stbi_image_free(pixels);
-        char hex[19];
-        std::snprintf(hex, sizeof hex, "0x%016llx", static_cast<unsigned long long>(hash));
-        EXPECT_EQ(hash, p.hash) << "frame " << p.frame << " (" << p.what << ") now hashes " << hex;
-    }
+    ExpectPictures({{40, 0xbbfe730448a1c43aull, "the title fading out, its options hint"},
+                    {100, 0x699a9033e13f4dfcull, "stage 1 with its name, the timer"},
+                    {603, 0xc83e86f66c19917cull, "stage 1 cleared, its time, the prompt"},
+                    {1348, 0xdbfe951c9db6f241ull, "stage 2, fans"},
+                    {2357, 0x0910a4b2a52966f8ull, "stage 5 with its name, the wind"},
+                    {3022, 0x968146e9918152aaull, "stage 6"},
+                    {3843, 0xa0b02144b8a055adull, "stage 7"},
+                    {5382, 0xb0bee16e6ced824aull, "stage 8 cleared, fading"}},
+                   "full");
+}
+
+// With the stage timer turned off, a stage is the designed picture to the pixel: the
+// additions cost the picture nothing when they are not used.
+TEST(GameBinary, WithoutTheTimerAStageIsTheDesignedPicture)
+{
+    const std::string profile = testing::TempDir() + "no-timer";
+    std::filesystem::create_directories(profile);
+    std::ofstream(profile + "/settings.ini") << "stage_timer = off\n";
+    ExpectPictures({{100, 0x2a98ac360bbc2810ull, "stage 1 with its name"},
+                    {1348, 0xdfab6dcf5106ac71ull, "stage 2, fans"},
+                    {3843, 0x0aa816ce4d5db7c1ull, "stage 7"},
+                    {7939, 0xc46b03795b5f501eull, "stage 13 with its name, falling through the curtain"},
+                    {9964, 0xc76d68fac6c6046cull, "the last stage cleared, fading"}},
+                   "no-timer", "--profile " + profile);
 }
 
 // Start-up where something is missing: no display is an error a player can read (status 1);

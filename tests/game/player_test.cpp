@@ -505,3 +505,31 @@ TEST_F(PlayerSoundTest, DeletingTheRigStopsItsLoops)
     EXPECT_TRUE(roller.expired());
     EXPECT_TRUE(wind.expired());
 }
+
+// A kept run starts from a saved motion: a rig loaded with another's motion moves on exactly
+// as that one does; numbers that are not a motion change nothing, and wild ones stay defined.
+TEST_F(PlayerTest, ASavedMotionPlaysOnTheSame)
+{
+    Stand();
+    Frames(3, kW | kD);
+    Frame(kSpace);
+    Frames(4, kW);
+    const std::vector<float> motion = player->SaveMotion();
+    C_Player copy({5, 5, 5});
+    ASSERT_TRUE(copy.LoadMotion(motion));
+    EXPECT_EQ(copy.SaveMotion(), motion);
+    for (uint32_t keys : {kW, kW | kSpace, kA, kNone, kS, kSpace, kD}) {
+        Frame(keys);
+        copy.ApplyWind({}, false);
+        copy.ApplyWallPush(
+            caster.WallProbe(copy.WorldMatrix(), copy.Heading(), *ground, kIdentity));
+        copy.GroundContact(caster.GroundProbe(copy.Position(), *ground, kIdentity));
+        copy.Update(cameraYaw);
+        ASSERT_EQ(copy.SaveMotion(), player->SaveMotion()) << keys;
+        EXPECT_EQ(copy.Pose(), player->Pose());
+    }
+    EXPECT_FALSE(copy.LoadMotion({1, 2, 3}));
+    EXPECT_EQ(copy.SaveMotion(), player->SaveMotion());
+    std::vector<float> wild(motion.size(), 3e38f);
+    EXPECT_TRUE(copy.LoadMotion(wild));
+}

@@ -569,8 +569,9 @@ TEST(ContentSourceErrors, ReportTheFileAndLine)
 }
 
 // The larger scenery is walked on and through: a bridge's deck holds the rig along its
-// whole length (no hole between planks), a tower's floor lies at its top out to the
-// merlons, and an arch's opening is clear up to the height it was given.
+// whole length (no hole between planks), a tower's floor lies at its top out to its rim
+// (nothing to trip on when landing or jumping off), and an arch's opening is clear up to
+// the height it was given.
 TEST(ContentScenery, BridgesTowersAndArchesLeaveTheirWaysOpen)
 {
     const std::string dir = ContentWith("scenery", "levels/01-first-steps.txt",
@@ -595,7 +596,7 @@ TEST(ContentScenery, BridgesTowersAndArchesLeaveTheirWaysOpen)
                 << "bridge at " << x << ", " << z;
         }
 
-    for (float r : {0.0f, 2.0f, 4.3f})
+    for (float r : {0.0f, 2.0f, 4.3f, 4.95f})
         for (float a = 0; a < 6.28f; a += 0.5f)
             EXPECT_NEAR(DropTo(map, {30 + r * std::sin(a), 20, r * std::cos(a)}), 8.0f, 0.01f)
                 << "tower floor at radius " << r;

@@ -118,13 +118,14 @@ void BuildTower(const Painter& paint, const std::string& material, float x, floa
     const int segments = std::max(10, static_cast<int>(radius * 3));
     Cylinder(wall, {0, -80, 0}, radius, 80, segments);
     Tube(trim, {0, -0.9f, 0}, radius + 0.35f, radius - 0.6f, 0.9f, segments);
-    // Low merlons on the rim: stepped onto without a jump.
+    // Corbels under the rim instead of merlons on it: the floor stays flush to its edge,
+    // so a rig can land on it and jump off it anywhere.
     for (int i = 0; i < segments; i += 2) {
         const float a = 2 * kPi * (i + 0.5f) / segments;
-        const float3 c = {(radius + 0.05f) * std::sin(a), 0, (radius + 0.05f) * std::cos(a)};
+        const float3 c = {(radius + 0.2f) * std::sin(a), 0, (radius + 0.2f) * std::cos(a)};
         const float4x4 turn = float4x4::RotationY(a);
-        MeshBuilder merlon = paint("stone_dark", turn * float4x4::Translation(c) * place);
-        ChamferBox(merlon, {-0.45f, -0.05f, -0.25f}, {0.45f, 0.7f, 0.25f}, 0.08f);
+        MeshBuilder corbel = paint("stone_dark", turn * float4x4::Translation(c) * place);
+        ChamferBox(corbel, {-0.4f, -1.6f, -0.3f}, {0.4f, -0.85f, 0.3f}, 0.08f);
     }
     // A ring of roof tiles round the wall below the trim.
     Frustum(roof, {0, -2.2f, 0}, radius + 0.7f, radius + 0.3f, 1.1f, segments, 0, false);

@@ -20,7 +20,7 @@ void BuildArch(const Painter& paint, const std::string& material, fw::float3 at,
                float span, float height, float thickness);
 // A plank bridge with rails whose deck's top runs from `from` to `to`.
 void BuildBridge(const Painter& paint, fw::float3 from, fw::float3 to, float width);
-// A round tower whose floor is at `top`, reaching far down, with a battlement on its rim.
+// A round tower whose floor is at `top`, flush to its rim, reaching far down.
 void BuildTower(const Painter& paint, const std::string& material, float x, float z, float top,
                 float radius);
 
