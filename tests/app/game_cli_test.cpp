@@ -396,7 +396,7 @@ TEST(GameBinary, WithoutTheTimerAStageIsTheDesignedPicture)
     ExpectPictures({{100, 0x2a98ac360bbc2810ull, "stage 1 with its name"},
                     {1348, 0xdfab6dcf5106ac71ull, "stage 2, fans"},
                     {3843, 0x0aa816ce4d5db7c1ull, "stage 7"},
-                    {7939, 0xc46b03795b5f501eull, "stage 13 with its name, falling through the curtain"},
+                    {7939, 0xc46b03795b5f501eull, "stage 13, through the curtain"},
                     {9964, 0xc76d68fac6c6046cull, "the last stage cleared, fading"}},
                    "no-timer", "--profile " + profile);
 }
