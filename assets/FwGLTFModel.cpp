@@ -25,9 +25,26 @@ struct GLTFPrimitive {
     std::map<std::string, int> attributes;
 };
 
+// The file being loaded names every line printed, so a warning says which model it is about.
+const std::string* g_loading = nullptr;
+
+// A parser's message can quote the file ("last read: ..."): only what it says is kept, in
+// printable ASCII, so a damaged file's bytes never reach the console.
+std::string Printable(const std::string& text)
+{
+    std::string out = text.substr(0, text.find("; last read:"));
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    for (char& c : out)
+        if (c < 0x20 || c > 0x7E) c = c == '\n' ? ' ' : '?';
+    constexpr size_t kLongest = 300;
+    if (out.size() > kLongest) out = out.substr(0, kLongest) + "...";
+    return out;
+}
+
 void PrintLine(const char* prefix, const std::string& text)
 {
-    std::printf("%s%s\n", prefix, text.c_str());
+    std::printf("%s: %s%s\n", g_loading ? Printable(*g_loading).c_str() : "glTF", prefix,
+                Printable(text).c_str());
     std::fflush(stdout);
 }
 
@@ -114,7 +131,6 @@ bool ParseFile(const std::string& path, tinygltf::Model& gm)
     tinygltf::TinyGLTF reader;
     reader.SetFsCallbacks({&FileExists, &ExpandFilePath, &ReadWholeFile, &WriteWholeFile, nullptr});
     bool binary = Extension(path) == "glb";
-    PrintLine("", binary ? "Reading binary glTF" : "Reading ASCII glTF");
     if (JsonNestedTooDeep(path, binary)) {
         PrintLine("Err: ", "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
         PrintLine("", "Failed to parse glTF");
@@ -537,6 +553,10 @@ std::shared_ptr<FwGLTFModel> Convert(const tinygltf::Model& gm)
 
 std::shared_ptr<FwGLTFModel> FwLoadGLTFModel(const std::string& path)
 {
+    struct Naming {
+        explicit Naming(const std::string& path) { g_loading = &path; }
+        ~Naming() { g_loading = nullptr; }
+    } naming(path);
     tinygltf::Model gm;
     if (!ParseFile(path, gm)) return nullptr;
     return Convert(gm);

@@ -22,9 +22,11 @@ struct FwWave {
 // PCM (8, 16, 24, 32 bit), float, ADPCM and A/mu-law WAVs, mono or stereo. Other
 // widths are widened to float; more than two channels is refused.
 bool FwDecodeWave(const void* bytes, size_t size, FwWave& wave);
-// The same for plain PCM (8, 16, 24, 32 bit) and float WAVs, without SDL: the browser build
-// decodes with it. Sizes that run past the end of the file are cut to what is there.
+// The same for plain PCM (8, 16, 24, 32 bit), float and IMA ADPCM WAVs, without SDL: the
+// browser build decodes with it, and both builds decode IMA ADPCM with it so they hear the
+// same samples. Sizes that run past the end of the file are cut to what is there.
 bool FwDecodePcmWave(const void* bytes, size_t size, FwWave& wave);
+bool FwIsImaAdpcmWave(const void* bytes, size_t size);
 // Finds the file whatever the case of the path's letters.
 bool FwLoadWave(const std::string& path, FwWave& wave);
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sound/FwImaAdpcm.h"
 #include "sound/FwWave.h"
 
 namespace fw {
@@ -9,6 +10,7 @@ namespace {
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
+constexpr uint16_t kFormatImaAdpcm = 0x11;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -19,11 +21,17 @@ void PutFloat(std::vector<uint8_t>& out, size_t at, float value)
     std::memcpy(out.data() + at, &value, 4);
 }
 
-}  // namespace
+struct Chunks {
+    const uint8_t* fmt = nullptr;
+    size_t fmtLength = 0;
+    const uint8_t* samples = nullptr;
+    size_t sampleBytes = 0;
+    long factFrames = -1;
+};
 
-bool FwDecodePcmWave(const void* data, size_t size, FwWave& wave)
+// Sizes that run past the end of the file are cut to what is there.
+bool FindChunks(const uint8_t* bytes, size_t size, Chunks& chunks)
 {
-    const auto* bytes = static_cast<const uint8_t*>(data);
     size_t at = 0;
     if (size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0)
         at = 12;
@@ -31,32 +39,58 @@ bool FwDecodePcmWave(const void* data, size_t size, FwWave& wave)
         at = 4;
     else
         return false;
-    const uint8_t* fmt = nullptr;
-    size_t fmtLength = 0;
-    const uint8_t* samples = nullptr;
-    size_t sampleBytes = 0;
-    while (at + 8 <= size && !samples) {
+    while (at + 8 <= size && !chunks.samples) {
         const size_t room = size - at - 8;
         const size_t length = std::min<size_t>(Le32(bytes + at + 4), room);
         const uint8_t* body = bytes + at + 8;
         if (std::memcmp(bytes + at, "fmt ", 4) == 0 && length >= 16) {
-            fmt = body;
-            fmtLength = length;
+            chunks.fmt = body;
+            chunks.fmtLength = length;
         }
+        if (std::memcmp(bytes + at, "fact", 4) == 0 && length >= 4)
+            chunks.factFrames = static_cast<long>(std::min<uint32_t>(Le32(body), INT32_MAX));
         if (std::memcmp(bytes + at, "data", 4) == 0) {
-            samples = body;
-            sampleBytes = length;
+            chunks.samples = body;
+            chunks.sampleBytes = length;
         }
         at += 8 + length + (length & 1);
     }
-    if (!fmt || !samples) return false;
+    return chunks.fmt && chunks.samples;
+}
+
+bool DecodeImaAdpcm(const Chunks& chunks, FwWave& out)
+{
+    if (chunks.fmtLength < 20) return false;
+    FwImaAdpcmFormat format;
+    format.channels = out.channels;
+    format.sampleRate = out.sampleRate;
+    format.blockAlign = Le16(chunks.fmt + 12);
+    format.samplesPerBlock = Le16(chunks.fmt + 18);
+    format.factFrames = chunks.factFrames;
+    std::vector<int16_t> samples;
+    if (!FwDecodeImaAdpcm(format, chunks.samples, chunks.sampleBytes, samples)) return false;
+    out.type = FwSampleType::Int16;
+    out.data.resize(samples.size() * 2);
+    if (!samples.empty()) std::memcpy(out.data.data(), samples.data(), out.data.size());
+    return true;
+}
+
+}  // namespace
+
+bool FwDecodePcmWave(const void* data, size_t size, FwWave& wave)
+{
+    Chunks chunks;
+    if (!FindChunks(static_cast<const uint8_t*>(data), size, chunks)) return false;
+    const uint8_t* fmt = chunks.fmt;
+    const uint8_t* samples = chunks.samples;
+    const size_t sampleBytes = chunks.sampleBytes;
     uint16_t format = Le16(fmt);
     const int channels = Le16(fmt + 2);
     const uint32_t rate = Le32(fmt + 4);
     const int bits = Le16(fmt + 14);
     // WAVE_FORMAT_EXTENSIBLE names its real format in the first two bytes of its GUID.
     if (format == kFormatExtensible) {
-        if (fmtLength < 26) return false;
+        if (chunks.fmtLength < 26) return false;
         format = Le16(fmt + 24);
     }
     if (channels != 1 && channels != 2) return false;
@@ -65,7 +99,9 @@ bool FwDecodePcmWave(const void* data, size_t size, FwWave& wave)
     out.channels = channels;
     out.sampleRate = static_cast<int>(rate);
     const size_t count = sampleBytes / (bits / 8 > 0 ? bits / 8 : 1);
-    if (format == kFormatPcm && bits == 8) {
+    if (format == kFormatImaAdpcm && bits == 4) {
+        if (!DecodeImaAdpcm(chunks, out)) return false;
+    } else if (format == kFormatPcm && bits == 8) {
         out.type = FwSampleType::UInt8;
         out.data.assign(samples, samples + count);
     } else if (format == kFormatPcm && bits == 16) {
@@ -94,6 +130,13 @@ bool FwDecodePcmWave(const void* data, size_t size, FwWave& wave)
     out.data.resize(out.Frames() * out.BytesPerFrame());
     wave = std::move(out);
     return true;
+}
+
+bool FwIsImaAdpcmWave(const void* bytes, size_t size)
+{
+    Chunks chunks;
+    return FindChunks(static_cast<const uint8_t*>(bytes), size, chunks) &&
+           Le16(chunks.fmt) == kFormatImaAdpcm;
 }
 
 }  // namespace fw

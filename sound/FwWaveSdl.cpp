@@ -103,6 +103,7 @@ bool ClampChunkSizes(const uint8_t* bytes, size_t size, std::vector<uint8_t>& co
 bool FwDecodeWave(const void* bytes, size_t size, FwWave& wave)
 {
     if (size > static_cast<size_t>(INT32_MAX)) return false;
+    if (FwIsImaAdpcmWave(bytes, size)) return FwDecodePcmWave(bytes, size, wave);
     std::vector<uint8_t> clamped;
     if (ClampChunkSizes(static_cast<const uint8_t*>(bytes), size, clamped)) bytes = clamped.data();
     SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));

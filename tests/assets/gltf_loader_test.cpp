@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "assets/FwGLTFModel.h"
 #include "tests/MatrixExpect.h"
@@ -64,7 +65,7 @@ TEST_F(GltfLoader, ConvertsToLeftHandedInTextAndBinaryForm)
         SCOPED_TRACE(binary ? "glb" : "gltf");
         Loaded r = binary ? LoadBinary(OneTriangle()) : LoadText(OneTriangle());
         ASSERT_TRUE(r.model) << r.output;
-        EXPECT_EQ(r.output, binary ? "Reading binary glTF\n" : "Reading ASCII glTF\n");
+        EXPECT_EQ(r.output, "") << "a good file loads quietly";
         ASSERT_EQ(r.model->nodes.size(), 1u);
         const FwGLTFNode& n = *r.model->nodes[0];
         EXPECT_EQ(n.name, "tri");
@@ -96,8 +97,7 @@ TEST_F(GltfLoader, OnlyTheExactLowerCaseGlbExtensionReadsBinary)
         SCOPED_TRACE(name);
         Loaded r = LoadBinary(g, name);
         EXPECT_FALSE(r.model);
-        EXPECT_EQ(r.output.rfind("Reading ASCII glTF\n", 0), 0u) << r.output;
-        EXPECT_NE(r.output.find("\nErr: "), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("Err: "), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("Failed to parse glTF\n"), std::string::npos);
     }
     EXPECT_TRUE(LoadText(g, "nodot").model);
@@ -356,6 +356,18 @@ const BadCase kBadCases[] = {
      false, "Err: scene 0 names node 9"},
 };
 
+void ExpectEveryLineNamesTheFileAndNoBytesOfIt(const std::string& output, const std::string& path)
+{
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind(path + ": ", 0), 0u) << line;
+        EXPECT_EQ(line.find("RAW"), std::string::npos) << line;
+        EXPECT_LE(line.size(), path.size() + 320) << line;
+        for (unsigned char c : line)
+            EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << int(c) << " in " << line;
+    }
+}
+
 }  // namespace
 
 TEST_F(GltfLoader, BadContentIsReportedNotTrusted)
@@ -394,6 +406,8 @@ TEST_F(GltfLoader, DamagedFilesFailWithAMessage)
         {"m.gltf", {'{', '}'}},
         {"m.gltf", {deep.begin(), deep.end()}},
         {"m.glb", deepGlb},
+        // The JSON parser quotes what it last read.
+        {"m.gltf", {'{', '"', 'a', '"', ':', 'R', 'A', 'W', 0x01, 0xFE, 'X', '}'}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.bytes.size()) + " bytes");
@@ -402,6 +416,7 @@ TEST_F(GltfLoader, DamagedFilesFailWithAMessage)
         EXPECT_FALSE(r.model);
         EXPECT_NE(r.output.find("Err: "), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("Failed to parse glTF\n"), std::string::npos) << r.output;
+        ExpectEveryLineNamesTheFileAndNoBytesOfIt(r.output, dir / c.name);
     }
     Loaded missing = LoadFile(dir / "none.gltf");
     EXPECT_FALSE(missing.model);

@@ -202,6 +202,7 @@ TEST(RayIndex, AgreesWithTheWalkOnEveryShippedMap)
                                               float4x4::Translation(2, -1, 3)};
     for (const fs::path& path : maps) {
         SCOPED_TRACE(path.filename().string());
+        random.seed(12345);  // each map the same rays, whatever the folder's order
         FwModel model;
         testing::internal::CaptureStdout();
         ASSERT_TRUE(model.Load(path.string()));
@@ -227,7 +228,7 @@ TEST(RayIndex, AgreesWithTheWalkOnEveryShippedMap)
             ASSERT_EQ(std::memcmp(&d1, &d2, sizeof d1), 0) << "ray " << i;
             ASSERT_EQ(std::memcmp(&n1, &n2, sizeof n1), 0) << "ray " << i;
         }
-        EXPECT_GT(hits, 150);  // the rays really meet the map
+        EXPECT_GT(hits, 100);  // the rays really meet the map (stage 9's, sparse, meets 146)
     }
 }
 

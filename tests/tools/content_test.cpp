@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -458,6 +459,32 @@ TEST_F(ContentTest, TheGameFindsEveryFileItAsksFor)
 {
     EveryPathTheGameAsksForExists();
     EveryModelHasAMeshAndItsTextures();
+}
+
+// Every model keeps its geometry in a binary file beside it (no base64 text), and a good
+// model loads without a word on the console.
+TEST_F(ContentTest, ModelsKeepBinaryBuffersBesideThemAndLoadQuietly)
+{
+    int models = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(Root() + "Data/Model")) {
+        if (entry.path().extension() != ".gltf") continue;
+        ++models;
+        const std::string path = entry.path().string();
+        std::ifstream in(path);
+        const auto doc = nlohmann::json::parse(in);
+        ASSERT_EQ(doc["buffers"].size(), 1u) << path;
+        const std::string uri = doc["buffers"][0]["uri"];
+        EXPECT_EQ(uri, entry.path().stem().string() + ".bin") << path;
+        const fs::path bin = entry.path().parent_path() / uri;
+        ASSERT_TRUE(fs::is_regular_file(bin)) << path;
+        EXPECT_EQ(fs::file_size(bin), doc["buffers"][0]["byteLength"].get<size_t>()) << path;
+        testing::internal::CaptureStdout();
+        const auto model = fw::FwLoadGLTFModel(path);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(model) << path;
+        EXPECT_EQ(printed, "") << path;
+    }
+    EXPECT_GT(models, 20);
 }
 
 TEST_F(ContentTest, ImagesHaveTheSizesAndMarginsTheGameDrawsThemWith)

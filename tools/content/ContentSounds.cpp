@@ -1,6 +1,9 @@
 #include "tools/content/ContentSounds.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "sound/FwImaAdpcm.h"
 
 namespace tools {
 
@@ -18,6 +21,16 @@ Sound Mono(double seconds)
 }
 
 float Time(size_t i) { return static_cast<float>(i) / kSampleRate; }
+
+// Rounded as the 16-bit PCM files were.
+std::vector<int16_t> Int16Samples(const Sound& sound)
+{
+    std::vector<int16_t> out;
+    out.reserve(sound.samples.size());
+    for (float s : sound.samples)
+        out.push_back(static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)));
+    return out;
+}
 
 }  // namespace
 
@@ -248,6 +261,22 @@ Sound FanBoot()
     FadeEnds(s, 0.002f, 0.25f);
     Normalize(s, 0.9f);
     return s;
+}
+
+}  // namespace tools
+
+namespace tools {
+
+std::vector<uint8_t> SoundFileBytes(const Sound& sound, bool loop)
+{
+    // 2041 frames a block, the usual size at this rate.
+    const int blockAlign = 1024 * sound.channels;
+    const std::vector<int16_t> samples = Int16Samples(sound);
+    const size_t head = std::min<size_t>(samples.size(), 8 * sound.channels);
+    const std::vector<int16_t> padding =
+        loop ? std::vector<int16_t>(samples.begin(), samples.begin() + head)
+             : std::vector<int16_t>();
+    return fw::FwEncodeImaAdpcmWav(samples, sound.channels, kSampleRate, blockAlign, padding);
 }
 
 }  // namespace tools

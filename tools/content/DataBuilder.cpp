@@ -50,7 +50,10 @@ bool WriteImages(DataWriter& out, const ContentText& text)
 
 bool WriteModel(DataWriter& out, const std::string& path, const ContentModel& model)
 {
-    return out.Write(path, GltfText(model));
+    // Model/Map/Level1.gltf keeps its buffer in Model/Map/Level1.bin.
+    const std::string stem = path.substr(0, path.rfind('.'));
+    const GltfFiles files = GltfWithBuffer(model, stem.substr(stem.rfind('/') + 1) + ".bin");
+    return out.Write(path, files.text) && out.Write(stem + ".bin", files.buffer);
 }
 
 bool WriteObjectModels(DataWriter& out, const Palette& p)
@@ -87,19 +90,19 @@ bool WriteObjectModels(DataWriter& out, const Palette& p)
            out.Write("Model/Skydome/sky.png", SkyImage().Png());
 }
 
-bool WriteSound(DataWriter& out, const std::string& path, const Sound& sound)
+bool WriteSound(DataWriter& out, const std::string& path, const Sound& sound, bool loop = false)
 {
-    return out.Write(path, WavBytes(sound));
+    return out.Write(path, SoundFileBytes(sound, loop));
 }
 
 bool WriteSounds(DataWriter& out, const MusicScore& music)
 {
-    return WriteSound(out, "Sound/BGM/BGM.wav", RenderMusic(music)) &&
-           WriteSound(out, "Sound/Fan/FanSound.wav", FanHum()) &&
-           WriteSound(out, "Sound/Player/WindRidingSound.wav", WindRiding()) &&
+    return WriteSound(out, "Sound/BGM/BGM.wav", RenderMusic(music), true) &&
+           WriteSound(out, "Sound/Fan/FanSound.wav", FanHum(), true) &&
+           WriteSound(out, "Sound/Player/WindRidingSound.wav", WindRiding(), true) &&
            WriteSound(out, "Sound/Kite/KiteSound.wav", KiteFlap()) &&
            WriteSound(out, "Sound/Player/JumpingSound.wav", Jump()) &&
-           WriteSound(out, "Sound/Player/RollerSound.wav", RollerRumble()) &&
+           WriteSound(out, "Sound/Player/RollerSound.wav", RollerRumble(), true) &&
            WriteSound(out, "Sound/Player/BoostSound.wav", Boost()) &&
            WriteSound(out, "Sound/Shutter/ShutterSound.wav", Shutter()) &&
            WriteSound(out, "Sound/Goal/GoalWindSound.wav", GoalWind()) &&
@@ -168,7 +171,6 @@ bool WriteLevels(DataWriter& out, const Sources& s)
     }
     return out.Write("Levels/LevelList.txt", list) &&
            WriteModel(out, "Model/Map/TitleMap.gltf", s.titleMap) &&
-           out.Write("Model/Map/titlesky.png", SkyImage().Png()) &&
            out.Write("Model/Map/tile.png", TileImage().Png());
 }
 

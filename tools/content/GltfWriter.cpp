@@ -12,28 +12,19 @@ using Json = nlohmann::ordered_json;
 // Six decimals keep the text short and stable; geometry lives in the buffer.
 double Short(float v) { return std::round(static_cast<double>(v) * 1e6) / 1e6; }
 
-std::string Base64(const std::vector<uint8_t>& bytes)
+// The game turns a float colour into a byte the same way, and reads this byte back to
+// itself, so a byte colour loads exactly as the float did, in a quarter of the bytes.
+uint8_t ColorByte(float v)
 {
-    static const char* kTable = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t n = bytes[i] << 16;
-        if (i + 1 < bytes.size()) n |= bytes[i + 1] << 8;
-        if (i + 2 < bytes.size()) n |= bytes[i + 2];
-        out += kTable[(n >> 18) & 63];
-        out += kTable[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? kTable[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? kTable[n & 63] : '=';
-    }
-    return out;
+    const float c = v > 0 ? (v < 1 ? v : 1) : 0;
+    return static_cast<uint8_t>(c * 255.0f);
 }
 
 class GltfBuilder {
 public:
     explicit GltfBuilder(const ContentModel& model) : m_model(model) {}
 
-    std::string Build()
+    GltfFiles Build(const std::string& bufferUri)
     {
         WriteMaterials();
         Json nodes = Json::array(), meshes = Json::array(), sceneNodes = Json::array();
@@ -65,10 +56,8 @@ public:
         }
         root["accessors"] = m_accessors;
         root["bufferViews"] = m_views;
-        root["buffers"] =
-            Json::array({{{"byteLength", m_bytes.size()},
-                          {"uri", "data:application/octet-stream;base64," + Base64(m_bytes)}}});
-        return root.dump(1) + "\n";
+        root["buffers"] = Json::array({{{"byteLength", m_bytes.size()}, {"uri", bufferUri}}});
+        return {root.dump(1) + "\n", m_bytes};
     }
 
 private:
@@ -106,7 +95,8 @@ private:
 
     size_t View(const void* data, size_t size, int target)
     {
-        size_t offset = m_bytes.size();
+        // Every view starts on 4 bytes, as float accessors need after 16-bit indices.
+        size_t offset = (m_bytes.size() + 3) / 4 * 4;
         m_bytes.resize(offset + size);
         std::memcpy(m_bytes.data() + offset, data, size);
         m_views.push_back(
@@ -139,14 +129,33 @@ private:
         return m_accessors.size() - 1;
     }
 
+    // Half the bytes where every index fits in 16 bits.
+    Json IndexAccessor(const std::vector<uint32_t>& idx, size_t vertices)
+    {
+        Json ia;
+        if (vertices <= 65536) {
+            std::vector<uint16_t> shortIdx(idx.begin(), idx.end());
+            ia["bufferView"] = View(shortIdx.data(), shortIdx.size() * sizeof(uint16_t), 34963);
+            ia["componentType"] = 5123;
+        } else {
+            ia["bufferView"] = View(idx.data(), idx.size() * sizeof(uint32_t), 34963);
+            ia["componentType"] = 5125;
+        }
+        ia["count"] = idx.size();
+        ia["type"] = "SCALAR";
+        return ia;
+    }
+
     Json Primitive(const ContentPrimitive& p)
     {
-        std::vector<float> pos, nrm, uv, col;
+        std::vector<float> pos, nrm, uv;
+        std::vector<uint8_t> col;
         for (const auto& v : p.vertices) {
             pos.insert(pos.end(), {v.position.x, v.position.y, -v.position.z});
             nrm.insert(nrm.end(), {v.normal.x, v.normal.y, -v.normal.z});
             uv.insert(uv.end(), {v.uv.x, v.uv.y});
-            col.insert(col.end(), {v.color.x, v.color.y, v.color.z, v.color.w});
+            col.insert(col.end(), {ColorByte(v.color.x), ColorByte(v.color.y), ColorByte(v.color.z),
+                                   ColorByte(v.color.w)});
         }
         std::vector<uint32_t> idx;
         for (size_t i = 0; i + 2 < p.indices.size(); i += 3)
@@ -155,13 +164,15 @@ private:
         attributes["POSITION"] = FloatAccessor(pos, 3, "VEC3", true);
         attributes["NORMAL"] = FloatAccessor(nrm, 3, "VEC3", false);
         attributes["TEXCOORD_0"] = FloatAccessor(uv, 2, "VEC2", false);
-        attributes["COLOR_0"] = FloatAccessor(col, 4, "VEC4", false);
-        Json ia;
-        ia["bufferView"] = View(idx.data(), idx.size() * sizeof(uint32_t), 34963);
-        ia["componentType"] = 5125;
-        ia["count"] = idx.size();
-        ia["type"] = "SCALAR";
-        m_accessors.push_back(ia);
+        Json ca;
+        ca["bufferView"] = View(col.data(), col.size(), 34962);
+        ca["componentType"] = 5121;
+        ca["normalized"] = true;
+        ca["count"] = p.vertices.size();
+        ca["type"] = "VEC4";
+        m_accessors.push_back(ca);
+        attributes["COLOR_0"] = m_accessors.size() - 1;
+        m_accessors.push_back(IndexAccessor(idx, p.vertices.size()));
         Json j;
         j["attributes"] = attributes;
         j["indices"] = m_accessors.size() - 1;
@@ -186,6 +197,9 @@ private:
 
 }  // namespace
 
-std::string GltfText(const ContentModel& model) { return GltfBuilder(model).Build(); }
+GltfFiles GltfWithBuffer(const ContentModel& model, const std::string& bufferUri)
+{
+    return GltfBuilder(model).Build(bufferUri);
+}
 
 }  // namespace tools

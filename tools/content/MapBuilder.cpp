@@ -251,7 +251,7 @@ private:
         sky.baseColor = {0, 0, 0, 1};
         sky.roughness = 1;
         sky.emissive = {1, 1, 1};
-        sky.emissiveTexture = "titlesky.png";
+        sky.emissiveTexture = "../Skydome/sky.png";  // the skydome's picture, shipped once
         MeshBuilder b(m_node->Primitive(m_model.AddMaterial(sky)));
         float v0 = horizonV - 0.32f;
         b.FlatQuad({-w / 2, cy + h / 2, z}, {w / 2, cy + h / 2, z}, {w / 2, cy - h / 2, z},
