@@ -382,7 +382,8 @@ TEST(GameBinary, FullScalePicturesAreUnchanged)
                     {2357, 0x0910a4b2a52966f8ull, "stage 5 with its name, the wind"},
                     {3022, 0x968146e9918152aaull, "stage 6"},
                     {3843, 0xa0b02144b8a055adull, "stage 7"},
-                    {5382, 0xb0bee16e6ced824aull, "stage 8 cleared, fading"}},
+                    {5382, 0xb0bee16e6ced824aull, "stage 8 cleared, fading"},
+                    {9964, 0xa5db30825c34f19bull, "the last stage cleared, its time, fading"}},
                    "full");
 }
 
@@ -396,8 +397,7 @@ TEST(GameBinary, WithoutTheTimerAStageIsTheDesignedPicture)
     ExpectPictures({{100, 0x2a98ac360bbc2810ull, "stage 1 with its name"},
                     {1348, 0xdfab6dcf5106ac71ull, "stage 2, fans"},
                     {3843, 0x0aa816ce4d5db7c1ull, "stage 7"},
-                    {7939, 0xc46b03795b5f501eull, "stage 13, through the curtain"},
-                    {9964, 0xc76d68fac6c6046cull, "the last stage cleared, fading"}},
+                    {7939, 0xc46b03795b5f501eull, "stage 13, through the curtain"}},
                    "no-timer", "--profile " + profile);
 }
 
