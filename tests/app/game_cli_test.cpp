@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -391,7 +392,9 @@ TEST(GameBinary, FullScalePicturesAreUnchanged)
 // additions cost the picture nothing when they are not used.
 TEST(GameBinary, WithoutTheTimerAStageIsTheDesignedPicture)
 {
-    const std::string profile = testing::TempDir() + "no-timer";
+    // A fresh folder: the run keeps its clears there, and a kept clear changes the title.
+    const std::string profile = testing::TempDir() + "no-timer-" + std::to_string(::getpid());
+    std::filesystem::remove_all(profile);
     std::filesystem::create_directories(profile);
     std::ofstream(profile + "/settings.ini") << "stage_timer = off\n";
     ExpectPictures({{100, 0x2a98ac360bbc2810ull, "stage 1 with its name"},
@@ -399,6 +402,7 @@ TEST(GameBinary, WithoutTheTimerAStageIsTheDesignedPicture)
                     {3843, 0x0aa816ce4d5db7c1ull, "stage 7"},
                     {7939, 0xc46b03795b5f501eull, "stage 13, through the curtain"}},
                    "no-timer", "--profile " + profile);
+    std::filesystem::remove_all(profile);
 }
 
 // Start-up where something is missing: no display is an error a player can read (status 1);
