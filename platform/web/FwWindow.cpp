@@ -28,6 +28,7 @@ struct PageState {
     bool focused = true;
     bool left = false;  // the player took the pointer back while the game held it
     int pointerX = -1, pointerY = -1;
+    uint32_t clicked = 0;  // a click pressed and let go inside one frame still counts
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
 };
 PageState g_page;
@@ -87,7 +88,10 @@ EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void*)
 EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void*)
 {
     if (g_page.pointerWanted && !g_page.pointerLocked) emscripten_request_pointerlock(kCanvas, 0);
-    if (e->button == 0) g_page.keys |= KeyBit(kKeyClick);
+    if (e->button == 0) {
+        g_page.keys |= KeyBit(kKeyClick);
+        g_page.clicked = KeyBit(kKeyClick);
+    }
     return EM_FALSE;
 }
 
@@ -199,7 +203,8 @@ bool FwWindow::ProcessMessages()
     g_page.dx = g_page.dy = 0;
     m_wheelDelta = g_page.wheel;
     g_page.wheel = 0;
-    uint32_t keys = g_page.keys;
+    uint32_t keys = g_page.keys | g_page.clicked;
+    g_page.clicked = 0;
     FwGamepadState pad;
     if (g_page.focused && ReadGamepad(pad)) {
         keys |= FwGamepadKeys(pad);

@@ -32,7 +32,12 @@ CHROMIUM_FLAGS = [
 ]
 
 
-def serve(web_dir, results):
+def serve(web_dir, results, served=None, faults=None):
+    """Serves web_dir. served, a list, gets (path, bytes sent) for each file sent; faults maps a
+    path to what goes wrong with it: {"fail": N} answers 503 to the next N requests,
+    {"rate": B} sends B bytes a second, {"body": bytes} sends that instead of the file."""
+    faults = faults if faults is not None else {}
+
     class Handler(http.server.SimpleHTTPRequestHandler):
         extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                           ".wasm": "application/wasm", ".js": "text/javascript"}
@@ -42,6 +47,44 @@ def serve(web_dir, results):
             if clean.startswith("/tests/"):
                 return os.path.join(ROOT, clean.lstrip("/"))
             return super().translate_path(path)
+
+        def do_GET(self):
+            clean = self.path.split("?", 1)[0]
+            fault = faults.get(clean, {})
+            if fault.get("fail", 0) > 0:
+                fault["fail"] -= 1
+                self.send_error(503)
+                return
+            if "body" in fault:
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(fault["body"])))
+                self.end_headers()
+                self.wfile.write(fault["body"])
+                if served is not None:
+                    served.append((clean, len(fault["body"])))
+                return
+            super().do_GET()
+
+        def end_headers(self):
+            # Every request reaches the server, so what a visit fetches can be counted.
+            self.send_header("Cache-Control", "no-store")
+            super().end_headers()
+
+        def copyfile(self, source, outputfile):
+            clean = self.path.split("?", 1)[0]
+            rate = faults.get(clean, {}).get("rate")
+            sent = 0
+            while True:
+                chunk = source.read(16384)
+                if not chunk:
+                    break
+                outputfile.write(chunk)
+                sent += len(chunk)
+                if rate:
+                    outputfile.flush()
+                    time.sleep(len(chunk) / rate)
+            if served is not None:
+                served.append((clean, sent))
 
         def do_POST(self):
             if self.path != "/result":

@@ -21,6 +21,8 @@ import run_page  # noqa: E402
 from input_test import GamePage  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# The desktop build whose Data/ the page packs (as scripts/web.sh picks it).
+NATIVE = os.path.join(ROOT, os.environ.get("BREEZE_NATIVE_BUILD", "build"))
 SCRIPT = "tests/replays/stage1.txt"
 FRAMES = 620
 COMPARED = 600
@@ -247,10 +249,10 @@ def main():
     shots = []
     for frame in SHOTS.values():
         shots += ["--screenshot", "%d:%s/shot-%d.png" % (frame, native, frame)]
-    subprocess.run([os.path.join(ROOT, "build", "breeze-rig"), "--headless", "--no-pacing",
+    subprocess.run([os.path.join(NATIVE, "breeze-rig"), "--headless", "--no-pacing",
                     "--frames", str(FRAMES), "--input", os.path.join(ROOT, SCRIPT),
                     "--trace", os.path.join(native, "trace.txt"),
-                    "--data", os.path.join(ROOT, "build", "test-data", "Data"), *shots],
+                    "--data", os.path.join(NATIVE, "test-data", "Data"), *shots],
                    check=True, stdout=subprocess.DEVNULL, cwd=work)
     query = "script=/%s&frames=%d&trace=1&unpaced=1&stats=1&shot=%s" % (
         SCRIPT, FRAMES, ",".join(str(f) for f in SHOTS.values()))
