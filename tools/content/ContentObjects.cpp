@@ -12,9 +12,6 @@ using fw::float4x4;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kDeg = kPi / 180.0f;
-
 // One model with one node; Paint hands out a builder for a palette material.
 class Maker {
 public:

@@ -13,9 +13,6 @@ using fw::float4x4;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kDeg = kPi / 180.0f;
-
 uint32_t Hash(const MapPiece& p, uint32_t salt)
 {
     uint32_t h = 2166136261u ^ salt;

@@ -11,9 +11,6 @@ using fw::float4x4;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kDeg = kPi / 180.0f;
-
 float4x4 Place(float3 at, float yaw)
 {
     return float4x4::RotationY(yaw * kDeg) * float4x4::Translation(at);

@@ -9,6 +9,9 @@
 
 namespace tools {
 
+inline constexpr float kPi = 3.14159265f;
+inline constexpr float kDeg = kPi / 180.0f;  // radians in a degree
+
 // Faces whose normal points away from `inside` (the builder flips the order).
 void OrientedTriangle(MeshBuilder& b, fw::float3 p0, fw::float3 p1, fw::float3 p2,
                       fw::float3 inside);
