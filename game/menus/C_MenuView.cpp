@@ -96,11 +96,10 @@ void C_MenuView::Draw(const C_Menu& menu, const std::string& heading) const
         if (!first) m_text.Draw("\u25C0", right - 56 - valueWidth, y, 30, colour, 1);
     }
     // More rows than the panel holds: a mark at the edge that has more.
-    const C_Menu::Box panel2 = menu.Panel();
     if (menu.First() > 0)
-        m_text.Draw("\u25B2", 0, SpriteY(panel2.y + menu.TitleHeight() - 12), 24, kDim, 0.5f);
+        m_text.Draw("\u25B2", 0, SpriteY(panel.y + menu.TitleHeight() - 12), 24, kDim, 0.5f);
     if (menu.First() + menu.Shown() < static_cast<int>(items.size()))
-        m_text.Draw("\u25BC", 0, SpriteY(panel2.y + panel2.height - 14), 24, kDim, 0.5f);
+        m_text.Draw("\u25BC", 0, SpriteY(panel.y + panel.height - 14), 24, kDim, 0.5f);
     sprite.End();
 }
 

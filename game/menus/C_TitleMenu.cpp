@@ -66,7 +66,8 @@ void C_TitleMenu::OpenStages(int selected)
 {
     const FwPlayerProgress& progress = GetPlayerProgress();
     std::vector<C_MenuItem> rows;
-    for (int level = 1; level <= ContinueLevel(); ++level) {
+    const int last = ContinueLevel();
+    for (int level = 1; level <= last; ++level) {
         C_MenuItem row{std::to_string(level) + "  " + StageName(level), {}, 0};
         if (progress.Cleared(level)) row.detail = C_StageRun::Format(progress.Best(level));
         rows.push_back(row);

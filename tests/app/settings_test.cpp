@@ -109,69 +109,29 @@ TEST(Settings, OnlyAPlayersOwnRunsReadThem)
     g_env = {{"HOME", "/home/p"}};
     struct Case {
         const char* name;
-        FwRunOptions options;
+        void (*set)(FwRunOptions&);
         std::string path;
     } cases[] = {
-        {"a player's run", {}, "/home/p/.config/breeze-rig/settings.ini"},
-        {"--input",
-         [] {
-             FwRunOptions o;
-             o.inputPath = "s.txt";
-             return o;
-         }(),
-         ""},
-        {"--autoplay",
-         [] {
-             FwRunOptions o;
-             o.autoplay = true;
-             return o;
-         }(),
-         ""},
-        {"--random-input",
-         [] {
-             FwRunOptions o;
-             o.randomSeed = 3;
-             return o;
-         }(),
-         ""},
-        {"--headless",
-         [] {
-             FwRunOptions o;
-             o.headless = true;
-             return o;
-         }(),
-         ""},
-        {"--level",
-         [] {
-             FwRunOptions o;
-             o.firstLevel = 2;
-             return o;
-         }(),
-         ""},
-        {"--trace",
-         [] {
-             FwRunOptions o;
-             o.tracePath = "t";
-             return o;
-         }(),
-         ""},
-        {"--record",
-         [] {
-             FwRunOptions o;
-             o.recordPath = "r";
-             return o;
-         }(),
-         ""},
+        {"a player's run", [](FwRunOptions&) {}, "/home/p/.config/breeze-rig/settings.ini"},
+        {"--input", [](FwRunOptions& o) { o.inputPath = "s.txt"; }, ""},
+        {"--autoplay", [](FwRunOptions& o) { o.autoplay = true; }, ""},
+        {"--random-input", [](FwRunOptions& o) { o.randomSeed = 3; }, ""},
+        {"--headless", [](FwRunOptions& o) { o.headless = true; }, ""},
+        {"--level", [](FwRunOptions& o) { o.firstLevel = 2; }, ""},
+        {"--trace", [](FwRunOptions& o) { o.tracePath = "t"; }, ""},
+        {"--record", [](FwRunOptions& o) { o.recordPath = "r"; }, ""},
         {"--profile with --input",
-         [] {
-             FwRunOptions o;
+         [](FwRunOptions& o) {
              o.inputPath = "s.txt";
              o.profileFolder = "/tmp/p";
-             return o;
-         }(),
+         },
          "/tmp/p/settings.ini"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FwSettingsPathOf(c.options, TestEnv), c.path) << c.name;
+    for (const Case& c : cases) {
+        FwRunOptions options;
+        c.set(options);
+        EXPECT_EQ(FwSettingsPathOf(options, TestEnv), c.path) << c.name;
+    }
     g_env.clear();
     EXPECT_EQ(FwSettingsPathOf(FwRunOptions{}, TestEnv), "") << "no home";
 }
