@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libepoxy-dev libopenal-dev libopenal1
   libtinygltf-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libgl1-mesa-dri libegl1 libgl1 libfreetype-dev fonts-dejavu-core
+  libgl1-mesa-dri libegl1 libgl1 libfreetype-dev zlib1g-dev fonts-dejavu-core
   xvfb xauth desktop-file-utils
   "$@"
 )
