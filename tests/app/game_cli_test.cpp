@@ -36,9 +36,27 @@ Result RunGame(const std::string& args, const std::string& env = "")
     return r;
 }
 
+// A folder of this run's own, so two checkouts testing at once never share a file.
+struct RunFolder {
+    std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) / ("breeze-cli-" + std::to_string(::getpid()));
+    RunFolder() { std::filesystem::create_directories(path); }
+    ~RunFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+std::string TempDir()
+{
+    static const RunFolder folder;
+    return folder.path.string() + "/";
+}
+
 std::string WriteFile(const std::string& name, const std::string& text)
 {
-    std::string path = testing::TempDir() + name;
+    std::string path = TempDir() + name;
     std::ofstream(path) << text;
     return path;
 }
@@ -121,8 +139,8 @@ TEST(GameBinary, StartUpFailureIsReportedAndExitsNonZero)
 
 TEST(GameBinary, WithNoDataTheTitleIsItsGreyClear)
 {
-    std::string png = testing::TempDir() + "shot.png";
-    std::string empty = testing::TempDir() + "no-data";
+    std::string png = TempDir() + "shot.png";
+    std::string empty = TempDir() + "no-data";
     std::filesystem::create_directories(empty);
     std::remove(png.c_str());
     // Every file missing: nothing draws, nothing breaks.
@@ -144,18 +162,18 @@ TEST(GameBinary, TheNullRendererPlaysTheSameGameAsGl)
     const std::string data = fw::test::GameDataRoot() + "/Data";
     const std::string script = WriteFile("null_vs_gl.txt", "0 none\n10 Space\n12 none\n88 W\n");
     const std::string run = "--headless --no-pacing --frames 100 --data " + data + " --input " +
-                            script + " --trace " + testing::TempDir();
-    const std::string png = testing::TempDir() + "null_shot.png";
+                            script + " --trace " + TempDir();
+    const std::string png = TempDir() + "null_shot.png";
     std::remove(png.c_str());
     Result gl = RunGame(run + "gl.jsonl");
     ASSERT_EQ(gl.status, 0) << gl.output;
     Result null = RunGame(run + "null.jsonl --renderer null --screenshot 50:" + png);
     ASSERT_EQ(null.status, 0) << null.output;
 
-    const std::string glTrace = ReadFile(testing::TempDir() + "gl.jsonl");
+    const std::string glTrace = ReadFile(TempDir() + "gl.jsonl");
     EXPECT_NE(glTrace.find("\"frame\":99,\"scene\":\"game\""), std::string::npos)
         << "the run never reached the first stage";
-    EXPECT_EQ(ReadFile(testing::TempDir() + "null.jsonl"), glTrace);
+    EXPECT_EQ(ReadFile(TempDir() + "null.jsonl"), glTrace);
 
     // Nothing was drawn, so the picture is the back buffer's zeros at full size.
     int w = 0, h = 0, n = 0;
@@ -176,18 +194,18 @@ TEST(GameBinary, FramesLeftUndrawnPlayTheSame)
     ASSERT_GT(frames, 0) << kWholeGame;
     const std::string run = "--headless --no-pacing --renderer null --frames " +
                             std::to_string(frames) + " --data " + data + " --input " + kWholeGame +
-                            " --trace " + testing::TempDir();
+                            " --trace " + TempDir();
     Result every = RunGame(run + "drawn.jsonl");
     ASSERT_EQ(every.status, 0) << every.output;
     Result few = RunGame(run + "undrawn.jsonl --draw-every 3");
     ASSERT_EQ(few.status, 0) << few.output;
-    const std::string drawn = ReadFile(testing::TempDir() + "drawn.jsonl");
+    const std::string drawn = ReadFile(TempDir() + "drawn.jsonl");
     EXPECT_NE(drawn.find("\"frame\":" + std::to_string(frames - 1) + ",\"scene\":\"title\""),
               std::string::npos)
         << "the run did not play the whole game";
-    EXPECT_EQ(ReadFile(testing::TempDir() + "undrawn.jsonl"), drawn);
+    EXPECT_EQ(ReadFile(TempDir() + "undrawn.jsonl"), drawn);
 
-    const std::string png = testing::TempDir() + "undrawn_shot.png";
+    const std::string png = TempDir() + "undrawn_shot.png";
     std::remove(png.c_str());
     Result shot = RunGame("--headless --no-pacing --frames 40 --draw-every 1000 --data " + data +
                           " --screenshot 31:" + png);
@@ -203,7 +221,7 @@ TEST(GameBinary, StatsWriteARowPerFrameAndChangeNothing)
 {
     const std::string data = fw::test::GameDataRoot() + "/Data";
     const std::string script = WriteFile("stats.txt", "0 none\n10 Space\n12 none\n88 W\n");
-    const std::string dir = testing::TempDir();
+    const std::string dir = TempDir();
     const std::string run = "--headless --no-pacing --frames 100 --data " + data + " --input " +
                             script + " --trace " + dir;
     Result plain = RunGame(run + "plain.jsonl");
@@ -247,7 +265,7 @@ TEST(GameBinary, ReplaysTraceTheSamePacedUnpacedAndInAWindow)
     const std::string data = fw::test::GameDataRoot() + "/Data";
     const std::string script =
         WriteFile("same.txt", "0 none\n10 Space\n12 none\n70 W mouse 30 2\n80 W Space\n");
-    const std::string dir = testing::TempDir();
+    const std::string dir = TempDir();
     const std::string run =
         "--no-pacing --frames 90 --data " + data + " --input " + script + " --trace " + dir;
     ASSERT_EQ(RunGame("--headless " + run + "unpaced.jsonl").status, 0);
@@ -275,7 +293,7 @@ TEST(GameBinary, ReplaysTraceTheSamePacedUnpacedAndInAWindow)
 // scripted run ignores the player's own file unless --profile names it.
 TEST(GameBinary, SettingsTurnTheCameraOnlyWhereTheRunReadsThem)
 {
-    const std::string dir = testing::TempDir() + "settings-run/";
+    const std::string dir = TempDir() + "settings-run/";
     std::filesystem::create_directories(dir + "breeze-rig");
     std::ofstream(dir + "breeze-rig/settings.ini")
         << "mouse_sensitivity = 2\ninvert_look = on\nmusic_volume = 45\n";
@@ -310,7 +328,7 @@ TEST(GameBinary, SettingsTurnTheCameraOnlyWhereTheRunReadsThem)
 // depend on how many of the frames were drawn (a slow machine catching up draws few).
 TEST(GameBinary, FramesPlayedButNotDrawnSoundTheSame)
 {
-    const std::string dir = testing::TempDir();
+    const std::string dir = TempDir();
     const std::string run = "--headless --no-pacing --renderer null --frames 400 --data " +
                             fw::test::GameDataRoot() + "/Data --input " +
                             std::string(BREEZE_SOURCE_DIR) + "/tests/replays/stage1.txt --audio " +
@@ -348,7 +366,7 @@ struct Picture {
 void ExpectPictures(const std::vector<Picture>& pictures, const std::string& name,
                     const std::string& extra = "")
 {
-    const std::string dir = testing::TempDir();
+    const std::string dir = TempDir();
     std::string shots;
     for (const auto& p : pictures)
         shots += " --screenshot " + std::to_string(p.frame) + ":" + dir + name + "-" +
@@ -393,7 +411,7 @@ TEST(GameBinary, FullScalePicturesAreUnchanged)
 TEST(GameBinary, WithoutTheTimerAStageIsTheDesignedPicture)
 {
     // A fresh folder: the run keeps its clears there, and a kept clear changes the title.
-    const std::string profile = testing::TempDir() + "no-timer-" + std::to_string(::getpid());
+    const std::string profile = TempDir() + "no-timer";
     std::filesystem::remove_all(profile);
     std::filesystem::create_directories(profile);
     std::ofstream(profile + "/settings.ini") << "stage_timer = off\n";
@@ -420,7 +438,7 @@ TEST(GameBinary, StartsOrExplainsWithoutDisplaySoundOrAWritableFolder)
     EXPECT_EQ(noSound.status, 0) << noSound.output;
 
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(testing::TempDir()) / "started-here";
+    const fs::path folder = fs::path(TempDir()) / "started-here";
     fs::remove_all(folder);
     fs::create_directories(folder);
     const std::string data = fw::test::GameDataRoot() + "/Data";
@@ -455,7 +473,7 @@ TEST(GameBinary, HelpListsEveryOptionAndVersionNamesTheGame)
 TEST(GameBinary, InstallsWithItsDataMenuEntryAndIcon)
 {
     namespace fs = std::filesystem;
-    const fs::path prefix = fs::path(testing::TempDir()) / "prefix";
+    const fs::path prefix = fs::path(TempDir()) / "prefix";
     fs::remove_all(prefix);
     const std::string install = "cmake --install " + std::string(BREEZE_BINARY_DIR) + " --prefix " +
                                 prefix.string() + " >/dev/null 2>&1";
@@ -476,7 +494,7 @@ TEST(GameBinary, InstallsWithItsDataMenuEntryAndIcon)
 
     // Started from a folder without Data/, the installed game finds its own: the title
     // shows more than its grey clear. (Next to the program comes first; there is none.)
-    const std::string png = testing::TempDir() + "installed.png";
+    const std::string png = TempDir() + "installed.png";
     std::remove(png.c_str());
     const std::string run = "cd / && " + (prefix / "bin/breeze-rig").string() +
                             " --headless --frames 10 --no-pacing --screenshot 5:" + png +
@@ -494,7 +512,7 @@ TEST(GameBinary, AudioCaptureIsHeardAndRepeatable)
 {
     const std::string data = fw::test::GameDataRoot() + "/Data";
     const std::string script = WriteFile("audio.txt", "0 none\n10 Space\n12 none\n");
-    const std::string dir = testing::TempDir();
+    const std::string dir = TempDir();
     const std::string run = "--headless --no-pacing --renderer null --frames 120 --data " + data +
                             " --input " + script + " --audio " + dir;
     ASSERT_EQ(RunGame(run + "one.wav").status, 0);
