@@ -44,3 +44,5 @@ target_link_options(game PRIVATE
   -sENVIRONMENT=web -lopenal
   --preload-file "${BREEZE_WEB_DATA}@/Data"
   --exclude-file "*.manifest")
+# The content tool rewrites its manifest on every build, so a changed Data/ repacks the page.
+set_target_properties(game PROPERTIES LINK_DEPENDS "${BREEZE_WEB_DATA}/.manifest")
