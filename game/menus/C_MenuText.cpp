@@ -153,8 +153,15 @@ bool C_MenuText::Load()
     m_metrics = {};
     m_warnings.clear();
     m_spaceAdvance = 0;
-    auto atlas = std::make_shared<FwTexture>();
-    m_atlas = atlas->Load(kAtlasPath, false, false, false) ? atlas : nullptr;
+    // The title, the stage timer, the pause menu and a watched run's caption all draw from one
+    // atlas: while any of them holds it, the next one shares it rather than decoding its own.
+    static std::weak_ptr<FwTexture> shared;
+    m_atlas = shared.lock();
+    if (!m_atlas) {
+        auto atlas = std::make_shared<FwTexture>();
+        if (atlas->Load(kAtlasPath, false, false, false)) m_atlas = atlas;
+        shared = m_atlas;
+    }
     if (!m_atlas) m_warnings.push_back("Glyphs.png: missing or not an image");
     std::vector<unsigned char> bytes;
     if (!FwReadWholeFile(kMetricsPath, bytes)) {
