@@ -39,7 +39,7 @@ struct Replay {
 };
 
 // Runs a script to its last frame with the null renderer and reads the trace back.
-Replay RunReplay(const std::string& script)
+Replay RunReplay(const std::string& script, const std::string& extra = "")
 {
     Replay replay;
     std::vector<fw::FwInputEvent> events;
@@ -53,7 +53,7 @@ Replay RunReplay(const std::string& script)
                                 "/breeze-rig --headless --no-pacing --renderer null --data " +
                                 fw::test::GameDataRoot() + "/Data --input " + script +
                                 " --frames " + std::to_string(events.back().frame + 1) +
-                                " --trace " + trace + " > /dev/null 2>&1";
+                                " --trace " + trace + " " + extra + " > /dev/null 2>&1";
     if (std::system(command.c_str()) != 0) replay.error = "the game failed: " + command;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) replay.rows.push_back(json::parse(line));
@@ -144,6 +144,37 @@ TEST(Replays, OnTheFirstStagesFloorTheShadowLiesJustAboveTheGround)
         ++checked;
     }
     EXPECT_GT(checked, 30);
+}
+
+// What a newcomer does first on the first stage: hold W. The rig must meet a step to jump
+// onto, never roll into a gap; with Space it climbs the first step, holding W it stops again
+// at the second.
+TEST(Replays, HoldingForwardOnTheFirstStageStopsAtAStepToJumpOnto)
+{
+    const struct {
+        const char* keys;
+        float top;  // the ground the rig ends on
+        float minZ, maxZ;
+    } cases[] = {
+        {"0 W\n", 0.0f, 15.0f, 18.0f},
+        {"0 W\n200 W Space\n202 W\n", 3.0f, 30.0f, 35.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const std::string script =
+            fs::temp_directory_path() / ("bz_newcomer_" + std::to_string(::getpid()) + ".txt");
+        std::ofstream(script) << c.keys << "599 W\n";
+        const Replay replay = RunReplay(script, "--level 1");
+        fs::remove(script);
+        ASSERT_TRUE(replay.error.empty()) << replay.error;
+        ASSERT_EQ(replay.rows.size(), 600u);
+        for (const json& row : replay.rows) ASSERT_FALSE(row["falling"].get<bool>()) << Where(row);
+        const json& last = replay.rows.back();
+        EXPECT_TRUE(last["grounded"].get<bool>()) << Where(last);
+        EXPECT_NEAR(last["pos"][1].get<float>(), c.top, 0.1f) << Where(last);
+        EXPECT_GT(last["pos"][2].get<float>(), c.minZ) << Where(last);
+        EXPECT_LT(last["pos"][2].get<float>(), c.maxZ) << Where(last);
+    }
 }
 
 }  // namespace
