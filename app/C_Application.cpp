@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/FwFramePacer.h"
+#include "app/FwMessages.h"
 #include "app/FwProgress.h"
 #include "app/FwSettings.h"
 #include "assets/FwGameSystem.h"
@@ -31,15 +32,19 @@ bool C_Application::Init(int width, int height)
     player.Open(FwSettingsPathOf(m_options, env));
     GetPlayerProgress().Open(FwProgressFolderOf(m_options, env));
     FwWindow::SetHeadless(m_options.headless);
+    const FwLanguage language = FwPlayerLanguage();
     if (!m_window.Create(width, height, "BREEZE RIG", "Window")) {
-        FwShowMessageBox("エラー", "ウィンドウ作成に失敗");
+        const FwMessage message = FwNoWindowMessage(language);
+        FwShowMessageBox(message.caption, message.text);
         return false;
     }
     std::string errorText;
     if (m_options.fullscreen || player.Get().fullscreen) m_window.SetFullscreen(true);
     m_wasFullscreen = m_window.Fullscreen();
     if (!GetDirect3D()->Init(m_window, width, height, false, errorText, m_options.renderer)) {
-        FwShowMessageBox("Direct3D初期化失敗", errorText);
+        const FwMessage message =
+            FwGraphicsMessage(language, GetDirect3D()->m_failure, GetDirect3D()->m_foundApiVersion);
+        FwShowMessageBox(message.caption, message.text);
         return false;
     }
     GetShaderManager()->Init();
@@ -60,9 +65,14 @@ bool C_Application::Init(int width, int height)
         if (!m_options.audioPath.empty())
             std::fprintf(stderr, "breeze-rig: %s: cannot write the sound\n",
                          m_options.audioPath.c_str());
-        FwShowMessageBox("サウンド初期化失敗", errorText);
+        const FwMessage message = FwSoundMessage(language);
+        FwShowMessageBox(message.caption, message.text);
         return false;
     }
+    const auto& engine = GetSoundManager()->m_engine;
+    if (sound.output == FwAudioOutput::Device && engine &&
+        engine->Output() == FwAudioOutput::Silent)
+        std::fprintf(stderr, "breeze-rig: %s\n", FwSilentNotice(language).c_str());
     return true;
 }
 

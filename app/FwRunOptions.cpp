@@ -147,6 +147,45 @@ float RenderScaleOf(const FwRunOptions& options)
     return options.pacing && options.screenshots.empty() ? FwRunOptions::kRenderScaleAuto : 1.0f;
 }
 
+namespace {
+
+// Edits (insert, delete, replace) between two words.
+size_t Distance(const std::string& a, const std::string& b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+std::string UnknownOption(const std::string& arg)
+{
+    if (arg.empty() || arg[0] != '-')
+        return "'" + arg + "' is not an option (options start with --)";
+    std::string error = "unknown option '" + arg + "'";
+    const std::string word = arg.compare(0, 2, "--") == 0 ? arg : "-" + arg;
+    const FwRunOption* nearest = nullptr;
+    size_t best = 0;
+    for (const FwRunOption& option : kOptions) {
+        const size_t d = Distance(word, option.name);
+        if (!nearest || d < best) nearest = &option, best = d;
+    }
+    // A slip of a few letters, not a different word.
+    if (nearest && best <= std::max<size_t>(2, word.size() / 4))
+        error += "; did you mean " + std::string(nearest->name) + "?";
+    return error;
+}
+
 const char* RunOptionsUsage() { return "usage: breeze-rig [OPTION]...   (--help lists them)\n"; }
 
 std::span<const FwRunOption> RunOptionTable() { return kOptions; }
@@ -185,7 +224,7 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
         auto option = std::find_if(std::begin(kOptions), std::end(kOptions),
                                    [&](const FwRunOption& o) { return name == o.name; });
         if (option == std::end(kOptions)) {
-            error = "unknown option '" + arg + "'";
+            error = UnknownOption(arg);
             return false;
         }
         std::string value;
@@ -205,6 +244,11 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
     std::error_code ec;
     if (!options.dataFolder.empty() && !std::filesystem::is_directory(options.dataFolder, ec)) {
         error = "--data: no folder '" + options.dataFolder + "'";
+        return false;
+    }
+    if (!options.profileFolder.empty() && std::filesystem::exists(options.profileFolder, ec) &&
+        !std::filesystem::is_directory(options.profileFolder, ec)) {
+        error = "--profile: '" + options.profileFolder + "' is not a folder";
         return false;
     }
     if (!options.inputPath.empty() && !options.recordPath.empty()) {

@@ -67,6 +67,8 @@ std::span<const FwRunOption> RunOptionTable();
 // Parses argv; on a bad option returns false with a message for stderr.
 bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& error);
 const char* RunOptionsUsage();
+// The error for an argument that names no option, with the nearest option when it is close.
+std::string UnknownOption(const std::string& arg);
 // Every option, one line each.
 const char* RunOptionsHelp();
 

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "app/C_Application.h"
+#include "app/FwMessages.h"
 #include "game/scenes/C_RoutePlayer.h"
+#include "game/stage/C_LevelReader.h"
 #include "platform/FwDataSearch.h"
 #include "platform/FwInput.h"
 #include "platform/FwPath.h"
 #include "platform/FwRandomInput.h"
+#include "platform/FwWindow.h"
 
 int main(int argc, char** argv)
 {
@@ -28,15 +31,33 @@ int main(int argc, char** argv)
         std::printf("breeze-rig %s\n", BREEZE_VERSION);
         return 0;
     }
+    std::vector<std::string> searched;
     if (!options.dataFolder.empty()) {
         fw::FwDataFolder() = options.dataFolder;
+        searched.push_back(options.dataFolder);
     } else {
         std::error_code ec;
         const std::string working = std::filesystem::current_path(ec).string();
-        const std::string found = fw::FwFindDataFolder(
-            fw::FwDataCandidates(fw::FwExecutableFolder(), BREEZE_INSTALLED_DATA, working));
+        searched = fw::FwDataCandidates(fw::FwExecutableFolder(), BREEZE_INSTALLED_DATA, working);
+        const std::string found = fw::FwFindDataFolder(searched);
+        // Started in the program's folder, two candidates are one folder.
+        for (auto i = searched.begin(); i != searched.end();)
+            i = std::find(searched.begin(), i, *i) != i ? searched.erase(i) : i + 1;
         // The working folder's own Data/ is what relative paths read anyway.
         if (found != working + "/Data") fw::FwDataFolder() = found;
+    }
+    // Without a stage to play the game would show a grey title and an empty stage.
+    std::vector<std::string> warnings;
+    const int stages = static_cast<int>(fw::ReadLevelNames(warnings).size());
+    if (stages == 0) {
+        const fw::FwMessage message = fw::FwNoDataMessage(fw::FwPlayerLanguage(), searched);
+        fw::FwShowMessageBox(message.caption, message.text);
+        return 1;
+    }
+    if (options.firstLevel > stages) {
+        std::fprintf(stderr, "breeze-rig: --level needs a stage from 1 to %d, not %d\n%s", stages,
+                     options.firstLevel, fw::RunOptionsUsage());
+        return 2;
     }
     if (!options.inputPath.empty()) {
         std::vector<fw::FwInputEvent> events;

@@ -11,6 +11,8 @@ namespace fw {
 bool FwDirect3D::Init(FwWindow& window, int width, int height, bool debug, std::string& errorText,
                       FwGpuBackend backend)
 {
+    m_failure = FwGpuFailure::None;
+    m_foundApiVersion.clear();
     if (const char* failure = CreateDeviceAndTargets(window, width, height, debug, backend)) {
         errorText = failure;
         Release();
@@ -31,8 +33,15 @@ const char* FwDirect3D::CreateDeviceAndTargets(FwWindow& window, int width, int 
                                                FwGpuBackend backend)
 {
     m_factory = FwCreateGpuFactory(window, backend);
-    if (!m_factory) return "ファクトリー作成失敗";
-    if (!m_factory->CreateDevice(debug, m_device, m_context)) return "Direct3D11デバイス作成失敗";
+    m_failure = FwGpuFailure::NoContext;
+    if (!m_factory) return "no window to draw in";
+    if (!m_factory->CreateDevice(debug, m_device, m_context)) {
+        m_foundApiVersion = m_factory->FoundApiVersion();
+        if (!m_foundApiVersion.empty()) m_failure = FwGpuFailure::OldVersion;
+        return m_foundApiVersion.empty() ? "no OpenGL 3.3 core context"
+                                         : "OpenGL 3.3 core needed, found older";
+    }
+    m_failure = FwGpuFailure::Targets;
     FwGpuSwapChainDesc desc;
     desc.width = width > 0 ? static_cast<uint32_t>(width) : 0;
     desc.height = height > 0 ? static_cast<uint32_t>(height) : 0;
@@ -40,12 +49,13 @@ const char* FwDirect3D::CreateDeviceAndTargets(FwWindow& window, int width, int 
     desc.bufferUsage = kGpuBindShaderResource | kGpuBindRenderTarget;
     desc.bufferCount = 2;
     m_swapChain = m_factory->CreateSwapChain(*m_device, desc);
-    if (!m_swapChain) return "スワップチェイン作成失敗";
+    if (!m_swapChain) return "no swap chain";
     FwGpuTextureRef buffer = m_swapChain->GetBuffer(0);
-    if (!buffer) return "バックバッファ取得失敗";
+    if (!buffer) return "no back buffer";
     m_backBuffer = std::make_shared<FwTexture>();
-    if (!m_backBuffer->CreateFromTexture(buffer)) return "バックバッファ作成失敗";
-    if (!CreateDepthBuffer(width, height)) return "Zバッファ作成失敗";
+    if (!m_backBuffer->CreateFromTexture(buffer)) return "no back buffer view";
+    if (!CreateDepthBuffer(width, height)) return "no depth buffer";
+    m_failure = FwGpuFailure::None;
     return nullptr;
 }
 

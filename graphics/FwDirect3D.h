@@ -22,6 +22,14 @@ enum class BlendMode { Copy = 0, Alpha = 1, Add = 2 };
 enum class SamplerFilter { Point = 0, Linear = 1, Anisotropic = 2 };
 enum class SamplerAddress { Wrap = 0, Clamp = 1 };
 
+// Which step of starting the graphics failed.
+enum class FwGpuFailure {
+    None,
+    NoContext,   // no OpenGL 3.3 core context (nor a window to make one in)
+    OldVersion,  // a context, but older than 3.3 core
+    Targets,     // the swap chain, the back buffer or the depth buffer
+};
+
 class FwDirect3D {
 public:
     static constexpr int kVertexBufferCount = 10;
@@ -32,7 +40,8 @@ public:
     FwDirect3D& operator=(const FwDirect3D&) = delete;
     ~FwDirect3D() { Release(); }
 
-    // On failure errorText holds the message for the user and everything is released.
+    // On failure errorText says which step failed (for logs), m_failure and
+    // m_foundApiVersion what the player is told, and everything is released.
     // The null backend needs no open window and draws nothing (see FwGpuBackend).
     bool Init(FwWindow& window, int width, int height, bool debug, std::string& errorText,
               FwGpuBackend backend = FwGpuBackend::OpenGl);
@@ -77,6 +86,8 @@ public:
                                             SamplerAddress address, bool comparison);
 
     std::unique_ptr<FwGpuFactory> m_factory;
+    FwGpuFailure m_failure = FwGpuFailure::None;
+    std::string m_foundApiVersion;  // the OpenGL version found when it was too old
     std::unique_ptr<FwGpuDevice> m_device;
     std::unique_ptr<FwGpuContext> m_context;
     std::unique_ptr<FwGpuSwapChain> m_swapChain;

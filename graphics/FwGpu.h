@@ -626,6 +626,9 @@ public:
                               std::unique_ptr<FwGpuContext>& context) = 0;
     virtual std::unique_ptr<FwGpuSwapChain> CreateSwapChain(FwGpuDevice& device,
                                                             const FwGpuSwapChainDesc& desc) = 0;
+    // After CreateDevice failed: the version the machine offers ("3.0") when it is too old,
+    // empty when there is no OpenGL at all.
+    virtual std::string FoundApiVersion() const { return {}; }
 };
 
 // OpenGl draws into the window. Null draws nothing and needs neither a GL context nor an

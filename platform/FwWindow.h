@@ -30,6 +30,10 @@ public:
 
     // The renderer's context; the window keeps it alive until Destroy.
     bool CreateGLContext(int major, int minor, std::string& error);
+    // Any context the display will give (compatibility, the oldest version), to learn what
+    // it offers when 3.3 core was refused; false when there is none. DeleteGLContext drops it.
+    bool CreateAnyGLContext();
+    void DeleteGLContext();
     void SwapBuffers();
     void DrawableSize(int& width, int& height) const;
     // F11 and Alt+Enter toggle a borderless fullscreen window.
@@ -67,5 +71,8 @@ private:
 
 // Start-up failures: printed on stderr and, where a display exists, shown in a box.
 void FwShowMessageBox(const std::string& caption, const std::string& text);
+// The language the page's browser prefers ("ja", "en-GB"); empty on the desktop, where the
+// locale of the environment says it.
+std::string FwPreferredLanguage();
 
 }  // namespace fw

@@ -31,16 +31,35 @@ void EnableDebugOutput()
 }
 #endif
 
+// "3.0", or "OpenGL ES 3.0": what the current context offers.
+std::string CurrentVersion()
+{
+    const int v = epoxy_gl_version();
+    return (epoxy_is_desktop_gl() ? "" : "ES ") + std::to_string(v / 10) + "." +
+           std::to_string(v % 10);
+}
+
 }  // namespace
 
 bool FwGlFactory::CreateDevice(bool debug, std::unique_ptr<FwGpuDevice>& device,
                                std::unique_ptr<FwGpuContext>& context)
 {
     std::string error;
-    if (!m_window.CreateGLContext(3, 3, error)) return false;
+    m_found.clear();
+    if (!m_window.CreateGLContext(3, 3, error)) {
+        // Only to tell the player which version there is instead.
+        if (m_window.CreateAnyGLContext()) {
+            m_found = CurrentVersion();
+            m_window.DeleteGLContext();
+        }
+        return false;
+    }
     auto shared = std::make_shared<FwGlShared>();
     auto glDevice = std::make_unique<FwGlDevice>(shared);
-    if (!glDevice->Init()) return false;
+    if (!glDevice->Init()) {
+        m_found = CurrentVersion();
+        return false;
+    }
     if (debug) EnableDebugOutput();
     auto glContext = std::make_unique<FwGlContext>(shared);
     glContext->Init();

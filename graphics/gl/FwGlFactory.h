@@ -13,9 +13,11 @@ public:
                       std::unique_ptr<FwGpuContext>& context) override;
     std::unique_ptr<FwGpuSwapChain> CreateSwapChain(FwGpuDevice& device,
                                                     const FwGpuSwapChainDesc& desc) override;
+    std::string FoundApiVersion() const override { return m_found; }
 
 private:
     FwWindow& m_window;
+    std::string m_found;
 };
 
 }  // namespace fw

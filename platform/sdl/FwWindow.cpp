@@ -252,6 +252,26 @@ bool FwWindow::CreateGLContext(int major, int minor, std::string& error)
     return true;
 }
 
+bool FwWindow::CreateAnyGLContext()
+{
+    if (!m_hwnd || m_glContext) return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    m_glContext = SDL_GL_CreateContext(m_hwnd);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    if (m_glContext) SDL_GL_MakeCurrent(m_hwnd, static_cast<SDL_GLContext>(m_glContext));
+    return m_glContext != nullptr;
+}
+
+void FwWindow::DeleteGLContext()
+{
+    if (!m_glContext) return;
+    SDL_GL_MakeCurrent(m_hwnd, nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_glContext));
+    m_glContext = nullptr;
+}
+
 void FwWindow::SwapBuffers()
 {
     if (m_hwnd) SDL_GL_SwapWindow(m_hwnd);
@@ -267,6 +287,8 @@ void FwSetRelativePointer(bool on)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
 }
+
+std::string FwPreferredLanguage() { return {}; }
 
 void FwShowMessageBox(const std::string& caption, const std::string& text)
 {

@@ -278,11 +278,28 @@ void FwWindow::DrawableSize(int& width, int& height) const
     if (m_created) emscripten_get_canvas_element_size(kCanvas, &width, &height);
 }
 
+// The page has one context, made by CreateGLContext, and WebGL 2 or nothing.
+bool FwWindow::CreateAnyGLContext() { return false; }
+
+void FwWindow::DeleteGLContext() {}
+
 void FwSetRelativePointer(bool on)
 {
     g_page.pointerWanted = on;
     // Taking it waits for the next click; giving it back needs none.
     if (!on && g_page.pointerLocked) emscripten_exit_pointerlock();
+}
+
+std::string FwPreferredLanguage()
+{
+    char tag[64] = {0};
+    EM_ASM(
+        {
+            var lang = (typeof navigator != = 'undefined' && navigator.language) || '';
+            stringToUTF8(lang, $0, $1);
+        },
+        tag, static_cast<int>(sizeof tag));
+    return tag;
 }
 
 // The page shows it over the canvas, where a player looks.

@@ -22,10 +22,16 @@ struct Result {
     std::string output;
 };
 
-// Runs the game binary headless with the given arguments, capturing stdout and stderr.
+// Runs the game binary with the given arguments, capturing stdout and stderr. Unless a test
+// names its own, the game reads the Data/ the build made (a checkout holds none) and speaks
+// English (a test gives LC_ALL for another language).
 Result RunGame(const std::string& args, const std::string& env = "")
 {
-    std::string cmd = env + " " + std::string(BREEZE_BINARY_DIR) + "/breeze-rig " + args + " 2>&1";
+    const std::string data = args.find("--data ") == std::string::npos
+                                 ? " --data " + fw::test::GameDataRoot() + "/Data "
+                                 : " ";
+    std::string cmd = "export LC_ALL=C; " + env + " " + std::string(BREEZE_BINARY_DIR) +
+                      "/breeze-rig" + data + args + " 2>&1";
     Result r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -122,6 +128,10 @@ TEST(GameBinary, BadArgumentsAndScriptsStopBeforeStarting)
         {"--headless --input /nonexistent/in.txt", "/nonexistent/in.txt: cannot open"},
         {"--headless --data /no/such/folder", "--data: no folder '/no/such/folder'"},
         {"--headless --random-input 1 --autoplay", "cannot be used together"},
+        {"--headless --level 17", "--level needs a stage from 1 to 16, not 17"},
+        {"--headless --frame 3", "unknown option '--frame'; did you mean --frames?"},
+        {"--headless frames 3", "'frames' is not an option (options start with --)"},
+        {"--headless --profile " + bad, "--profile: '" + bad + "' is not a folder"},
     };
     for (const Case& c : cases) {
         Result r = RunGame(c.args);
@@ -130,29 +140,59 @@ TEST(GameBinary, BadArgumentsAndScriptsStopBeforeStarting)
     }
 }
 
-TEST(GameBinary, StartUpFailureIsReportedAndExitsNonZero)
+// A start-up failure exits with status 1 and says its real cause, in English or, for a
+// Japanese locale, in the game's own Japanese.
+TEST(GameBinary, StartUpFailuresSayTheirCauseInThePlayersLanguage)
 {
-    Result r = RunGame("--headless --frames 5 --no-pacing", "SDL_VIDEODRIVER=no-such-driver");
-    EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find("ウィンドウ作成に失敗"), std::string::npos) << r.output;
+    struct Case {
+        const char* env;
+        const char* message;
+    } cases[] = {
+        {"SDL_VIDEODRIVER=no-such-driver", "Error: no display could be opened"},
+        {"SDL_VIDEODRIVER=no-such-driver LC_ALL=ja_JP.UTF-8", "エラー: ウィンドウ作成に失敗"},
+        {"LANG=ja_JP.UTF-8 SDL_VIDEODRIVER=no-such-driver", "Error: no display"},  // LC_ALL first
+        {"SDL_VIDEODRIVER=offscreen MESA_GL_VERSION_OVERRIDE=3.0",
+         "OpenGL 3.3 is needed; this machine offers OpenGL 3.0"},
+        {"SDL_VIDEODRIVER=offscreen MESA_GL_VERSION_OVERRIDE=3.0 LC_ALL=ja_JP.UTF-8",
+         "OpenGL初期化失敗: OpenGL 3.3 が必要です (この環境は OpenGL 3.0)"},
+    };
+    for (const Case& c : cases) {
+        Result r = RunGame("--frames 5 --no-pacing", c.env);
+        EXPECT_EQ(r.status, 1) << c.env << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.env << "\n" << r.output;
+        EXPECT_EQ(r.output.find("Direct3D"), std::string::npos) << r.output;
+    }
 }
 
-TEST(GameBinary, WithNoDataTheTitleIsItsGreyClear)
+// Nothing to play is refused at start, naming where the game looked and how to build Data/.
+// (A damaged or missing file inside good data is played around, as before.)
+TEST(GameBinary, WithoutDataTheGameSaysWhereItLookedAndExits)
 {
-    std::string png = TempDir() + "shot.png";
-    std::string empty = TempDir() + "no-data";
+    const std::string empty = TempDir() + "no-data";
     std::filesystem::create_directories(empty);
-    std::remove(png.c_str());
-    // Every file missing: nothing draws, nothing breaks.
-    Result r =
-        RunGame("--headless --frames 10 --no-pacing --data " + empty + " --screenshot 5:" + png);
-    ASSERT_EQ(r.status, 0) << r.output;
-    int w = 0, h = 0;
-    size_t notGrey = 0;
-    ASSERT_TRUE(CountNotGrey(png, notGrey, w, h));
-    EXPECT_EQ(w, 1280);
-    EXPECT_EQ(h, 720);
-    EXPECT_EQ(notGrey, 0u);
+    Result given = RunGame("--headless --frames 10 --no-pacing --data " + empty);
+    EXPECT_EQ(given.status, 1) << given.output;
+    for (const std::string& text : {empty, std::string("build-data"), std::string("--data DIR")})
+        EXPECT_NE(given.output.find(text), std::string::npos) << given.output;
+
+    // Looked for next to the program, where it is installed and in the working folder.
+    namespace fs = std::filesystem;
+    const fs::path alone = fs::path(TempDir()) / "program-alone";
+    fs::remove_all(alone);
+    fs::create_directories(alone);
+    fs::copy_file(std::string(BREEZE_BINARY_DIR) + "/breeze-rig", alone / "breeze-rig");
+    const std::string run = "cd " + alone.string() + " && LC_ALL=C ./breeze-rig --headless " +
+                            "--frames 10 --no-pacing 2>&1";
+    FILE* pipe = popen(run.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << output;
+    EXPECT_NE(output.find("  " + (alone / "Data").string() + "\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("share/breeze-rig/Data"), std::string::npos) << output;
+    fs::remove_all(alone);
 }
 
 // Drawing must not change what the game does: the same input gives the same trace with
@@ -430,12 +470,17 @@ TEST(GameBinary, StartsOrExplainsWithoutDisplaySoundOrAWritableFolder)
     Result noDisplay =
         RunGame("--frames 5 --no-pacing", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     EXPECT_EQ(noDisplay.status, 1) << noDisplay.output;
-    EXPECT_NE(noDisplay.output.find("ウィンドウ作成に失敗"), std::string::npos) << noDisplay.output;
+    EXPECT_NE(noDisplay.output.find("no display could be opened"), std::string::npos)
+        << noDisplay.output;
 
     // A window on the offscreen driver, asked for, with the sound card looked for through ALSA.
     Result noSound =
         RunGame("--frames 30 --no-pacing", "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=alsa");
     EXPECT_EQ(noSound.status, 0) << noSound.output;
+    const std::string silent = "breeze-rig: no sound device: the game plays silent\n";
+    const size_t said = noSound.output.find(silent);
+    EXPECT_NE(said, std::string::npos) << noSound.output;
+    EXPECT_EQ(noSound.output.find(silent, said + 1), std::string::npos) << "said once";
 
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(TempDir()) / "started-here";

@@ -24,7 +24,7 @@ TEST(Direct3DDeathTest, WithoutOpenGLInitReportsTheDeviceAndReleasesEverything)
             std::fprintf(stderr, "[%s]", error.c_str());
             std::_Exit(!ok && empty ? 0 : 1);
         },
-        testing::ExitedWithCode(0), "\\[Direct3D11デバイス作成失敗\\]");
+        testing::ExitedWithCode(0), "\\[no OpenGL 3.3 core context\\]");
 }
 
 TEST(Direct3DDeathTest, ClosingTheWindowLeavesTheRendererAbleToShutDown)

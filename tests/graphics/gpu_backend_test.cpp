@@ -314,7 +314,7 @@ TEST(NullGpu, StartsWithoutAWindowOrAGlContextAndReadsBackZeros)
     FwWindow unopened;
     std::string error;
     EXPECT_FALSE(GetDirect3D()->Init(unopened, 1280, 720, false, error, FwGpuBackend::OpenGl));
-    EXPECT_EQ(error, "ファクトリー作成失敗");
+    EXPECT_EQ(error, "no window to draw in");
 
     ASSERT_TRUE(GetDirect3D()->Init(unopened, 1280, 720, false, error, FwGpuBackend::Null))
         << error;
