@@ -196,7 +196,8 @@ const char* RunOptionsHelp()
         std::string text =
             "usage: breeze-rig [OPTION]...\n"
             "Roll the rig through the stages: W A S D move, Space jumps and opens the kite,\n"
-            "the mouse turns the camera, Left Shift looks at the goal, K skips a stage,\n"
+            "the mouse turns the camera, Left Shift looks at the goal (K, for testing, skips a "
+            "stage),\n"
             "F11 toggles fullscreen, F12 saves a screenshot to your pictures folder,\n"
             "Escape or P pauses a stage (Escape on the title quits), O opens the options on\n"
             "the title.\n"

@@ -436,16 +436,19 @@ void C_GameScene::Draw()
     // The limit bar and the stage's name belong to the 2D layer, drawn at full size over a
     // world drawn smaller; a world drawn straight into the picture keeps them where they
     // always were, under the shadow and the streaks.
+    // Under the pause menu the stage's texts would show through its panel: the menu alone
+    // speaks.
+    const bool texts = !pause->Paused();
     FwDirect3D* d3d = GetDirect3D();
     const bool worldApart = d3d->WorldOffscreen();
-    if (!worldApart) DrawOverlays();
+    if (!worldApart && texts) DrawOverlays();
     if (rayCaster->LastGroundDistance() >= 0) shadow->Draw();
     windManager->DrawStreaks();
     d3d->CompositeWorld();
-    if (worldApart) DrawOverlays();
-    if (!stageCleared) run->DrawTimer();
-    if (stageCleared) DrawStageClear();
-    if (watching && replayText)
+    if (worldApart && texts) DrawOverlays();
+    if (!stageCleared && texts) run->DrawTimer();
+    if (stageCleared && texts) DrawStageClear();
+    if (watching && replayText && texts)
         replayText->Draw("REPLAY", 0, 300, 60, float4{1.0f, 0.86f, 0.45f, 1}, 0.5f);
     DrawFade();
     pause->Draw();

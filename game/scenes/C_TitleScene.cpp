@@ -149,11 +149,14 @@ void C_TitleScene::Draw()
     sprite.SetTransform(spriteTransform);
     sprite.DrawTexture(&titleTexture, 0, 0, 1056, 145, SpriteRect{0, 0, 1056, 145},
                        float4{1, 1, 1, 1}, {0.5f, 0.5f});
-    spriteTransform = float4x4::Translation(0, -200, 0);
-    sprite.SetTransform(spriteTransform);
-    sprite.DrawTexture(&pressSpaceTexture, 0, 0, 482, 65, SpriteRect{0, 0, 482, 65},
-                       float4{1, 1, 1, pressAlpha}, {0.5f, 0.5f});
-    menuView->DrawHint("O  Options", 1250, 692, 30, 1);
+    // An open menu is what Space and O act on: its prompts would mislead under it.
+    if (!menu) {
+        spriteTransform = float4x4::Translation(0, -200, 0);
+        sprite.SetTransform(spriteTransform);
+        sprite.DrawTexture(&pressSpaceTexture, 0, 0, 482, 65, SpriteRect{0, 0, 482, 65},
+                           float4{1, 1, 1, pressAlpha}, {0.5f, 0.5f});
+        menuView->DrawHint("O  Options", 1250, 692, 30, 1);
+    }
     // A transparent black layer cannot show; skipping it spares a full-screen blend.
     if (fadeAlpha > 0) {
         sprite.SetTransform(float4x4::Identity());

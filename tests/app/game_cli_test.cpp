@@ -364,6 +364,52 @@ TEST(GameBinary, SettingsTurnTheCameraOnlyWhereTheRunReadsThem)
     EXPECT_GT(plain["cam_pitch"].get<float>(), 0);
 }
 
+namespace {
+
+// FNV-1a of a PNG's pixels; 0 when it does not load.
+uint64_t PictureHash(const std::string& png)
+{
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
+    if (!pixels) return 0;
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < static_cast<size_t>(w) * h * 4; ++i)
+        hash = (hash ^ pixels[i]) * 0x100000001b3ull;
+    stbi_image_free(pixels);
+    return hash;
+}
+
+}  // namespace
+
+// The pause menu is drawn over the stage alone: paused at the stage's opening, with its name
+// on the picture and the timer on or off, the picture is the same (the timer no longer shows
+// through the darkened picture or the panel), and the stage's name is not over the menu.
+TEST(GameBinary, ThePauseMenuShowsNoneOfTheStagesTexts)
+{
+    const std::string dir = TempDir() + "pause-texts/";
+    std::filesystem::remove_all(dir);
+    for (const char* timer : {"on", "off"}) {
+        std::filesystem::create_directories(dir + timer);
+        std::ofstream(dir + timer + "/settings.ini") << "stage_timer = " << timer << "\n";
+    }
+    const std::string script = WriteFile("pause.txt", "0 none\n30 Escape\n31 none\n");
+    const auto picture = [&](const std::string& timer, int frame) {
+        const std::string png = dir + timer + "-" + std::to_string(frame) + ".png";
+        const Result r =
+            RunGame("--headless --no-pacing --level 1 --frames " + std::to_string(frame + 1) +
+                    " --input " + script + " --profile " + dir + timer + " --screenshot " +
+                    std::to_string(frame) + ":" + png);
+        EXPECT_EQ(r.status, 0) << r.output;
+        return PictureHash(png);
+    };
+    const uint64_t paused = picture("on", 60);
+    EXPECT_NE(paused, 0u);
+    EXPECT_EQ(paused, picture("off", 60));
+    // Unpaused the two differ by the timer.
+    EXPECT_NE(picture("on", 20), picture("off", 20));
+    std::filesystem::remove_all(dir);
+}
+
 // A frame played but not drawn still turns the ear with the camera: what is heard does not
 // depend on how many of the frames were drawn (a slow machine catching up draws few).
 TEST(GameBinary, FramesPlayedButNotDrawnSoundTheSame)
@@ -381,19 +427,6 @@ TEST(GameBinary, FramesPlayedButNotDrawnSoundTheSame)
 }
 
 namespace {
-
-// FNV-1a of a PNG's pixels; 0 when it does not load.
-uint64_t PictureHash(const std::string& png)
-{
-    int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
-    if (!pixels) return 0;
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i < static_cast<size_t>(w) * h * 4; ++i)
-        hash = (hash ^ pixels[i]) * 0x100000001b3ull;
-    stbi_image_free(pixels);
-    return hash;
-}
 
 struct Picture {
     int frame;
