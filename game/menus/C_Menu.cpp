@@ -23,10 +23,11 @@ void C_Menu::Scroll()
     if (m_selected >= m_first + Shown()) m_first = m_selected - Shown() + 1;
 }
 
-const std::string& C_Menu::SelectedLabel() const
+std::string C_Menu::SelectedLabel() const
 {
-    static const std::string none;
-    return m_items.empty() ? none : m_items[static_cast<size_t>(m_selected)].label;
+    if (m_items.empty()) return {};
+    const C_MenuItem& item = m_items[static_cast<size_t>(m_selected)];
+    return item.lead.empty() ? item.label : item.lead + "  " + item.label;
 }
 
 bool C_Menu::Move(int row, int by)

@@ -23,6 +23,9 @@ struct C_MenuItem {
     std::vector<std::string> values;  // empty: a row that acts when chosen
     int value = 0;
     std::string detail;  // shown on the right of a row that acts (a best time)
+    // A short column before the label, right-aligned, so labels line up after it (a stage's
+    // number); the trace names the row by both.
+    std::string lead;
 };
 
 class C_Menu {
@@ -52,7 +55,7 @@ public:
     int First() const { return m_first; }
     int Shown() const;
     // The selected row's label, as shown.
-    const std::string& SelectedLabel() const;
+    std::string SelectedLabel() const;
 
     // Picture pixels, top-left origin.
     struct Box {

@@ -1,5 +1,7 @@
 #include "game/menus/C_MenuView.h"
 
+#include <algorithm>
+
 #include "assets/FwGameSystem.h"
 #include "game/menus/C_Menu.h"
 #include "graphics/FwShaderManager.h"
@@ -68,6 +70,10 @@ void C_MenuView::Draw(const C_Menu& menu, const std::string& heading) const
         m_text.Draw(menu.Title(), 0, SpriteY(panel.y + C_Menu::kTitleHeight * 0.5f + 4), 50,
                     kHeading, 0.5f);
     const auto& items = menu.Items();
+    // The lead column is as wide as its widest entry, so every label after it lines up.
+    float leadWidth = 0;
+    for (const C_MenuItem& item : items)
+        if (!item.lead.empty()) leadWidth = std::max(leadWidth, m_text.Width(item.lead, 34));
     for (int i = menu.First(); i < menu.First() + menu.Shown(); ++i) {
         const C_Menu::Box row = menu.Row(i);
         const bool selected = i == menu.Selected();
@@ -75,6 +81,14 @@ void C_MenuView::Draw(const C_Menu& menu, const std::string& heading) const
         const float y = SpriteY(row.y + row.height * 0.5f);
         const float4& colour = selected ? kWhite : kDim;
         const C_MenuItem& item = items[static_cast<size_t>(i)];
+        if (item.values.empty() && !item.lead.empty()) {
+            const float left = row.x + 26;
+            m_text.Draw(item.lead, SpriteX(left + leadWidth), y, 34, colour, 1);
+            m_text.Draw(item.label, SpriteX(left + leadWidth + 24), y, 34, colour, 0);
+            if (!item.detail.empty())
+                m_text.Draw(item.detail, SpriteX(row.x + row.width - 26), y, 34, colour, 1);
+            continue;
+        }
         if (item.values.empty() && !item.detail.empty()) {
             m_text.Draw(item.label, SpriteX(row.x + 26), y, 34, colour, 0);
             m_text.Draw(item.detail, SpriteX(row.x + row.width - 26), y, 34, colour, 1);

@@ -68,7 +68,8 @@ void C_TitleMenu::OpenStages(int selected)
     std::vector<C_MenuItem> rows;
     const int last = ContinueLevel();
     for (int level = 1; level <= last; ++level) {
-        C_MenuItem row{std::to_string(level) + "  " + StageName(level), {}, 0};
+        C_MenuItem row{StageName(level), {}, 0};
+        row.lead = std::to_string(level);
         if (progress.Cleared(level)) row.detail = C_StageRun::Format(progress.Best(level));
         rows.push_back(row);
     }
