@@ -1,5 +1,6 @@
 #pragma once
-// Chooses the resolution the world is drawn at from what pictures cost on this machine:
+// Chooses the resolution the world is drawn at from what pictures cost on this machine
+// (a scale the player or --render-scale asks for is kept, down to a quarter):
 // a step down while pictures come slower than the game's frames, a step back up when the
 // work would still fit with room to spare. Each time a step it left proves too slow again,
 // it waits twice as long before trying it again, so it never flickers between two steps.
@@ -12,8 +13,10 @@ namespace fw {
 
 class FwRenderScale {
 public:
-    static constexpr std::array<float, 8> kSteps = {1.0f, 0.85f, 0.7f,  0.6f,
-                                                    0.5f, 0.4f,  0.33f, 0.25f};
+    // Never below half: under it the rig's mast and weathercock vanish. Where even half
+    // cannot keep up, the frame loop draws fewer pictures (it plays the frames it owes and
+    // draws the last), which keeps the picture sharp and the game in real time.
+    static constexpr std::array<float, 5> kSteps = {1.0f, 0.85f, 0.7f, 0.6f, 0.5f};
     // The game's frame; pictures that come slower than this (by more than kSlack) are late.
     static constexpr double kBudgetMs = 16.0;
     static constexpr double kSlack = 1.05;

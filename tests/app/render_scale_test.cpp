@@ -59,9 +59,8 @@ TEST(RenderScale, StepsFollowTheCostOfPictures)
         {"keeps up at full size", Machine(2, 10), {}},
         {"a little slow: one step", Machine(2, 17), {0.85f}},
         {"twice too slow", Machine(2, 30), {0.85f, 0.7f}},
-        {"hopeless: down to the last step",
-         Machine(20, 40),
-         {0.85f, 0.7f, 0.6f, 0.5f, 0.4f, 0.33f, 0.25f}},
+        // Below half the rig's mast vanishes: there the loop draws fewer pictures instead.
+        {"hopeless: down to half and no further", Machine(20, 40), {0.85f, 0.7f, 0.6f, 0.5f}},
     };
     for (const Case& c : cases) {
         FwRenderScale scale;
