@@ -14,11 +14,13 @@ namespace fw {
 namespace {
 
 const char* kHeader =
-    "BREEZE RIG progress: stage_N = the best time of stage N in frames of 16 ms.\n"
+    "BREEZE RIG progress: stage_N = the best time of stage N in frames of 16 ms,\n"
+    "whole_game = the best sum of the stage times of a game played from stage 1 in one go.\n"
     "The game writes this file at each clear; a line it cannot read is left out.";
 const char* kRunHeader = "# BREEZE RIG: the best run of a stage, kept to watch and race again.\n";
 // Longer than any stage is played: a bigger number is damage.
 constexpr int kMostFrames = 1000000;
+constexpr const char* kGameKey = "whole_game";
 
 std::string Number(float v)
 {
@@ -123,6 +125,7 @@ void FwPlayerProgress::Open(const std::string& folder)
     m_folder = folder;
     m_file = FwKeyValueFile();
     m_best.clear();
+    m_gameBest = -1;
     if (folder.empty()) return;
     const std::string path = folder + "/progress.ini";
     FwRestoreUserFile(path);
@@ -131,6 +134,16 @@ void FwPlayerProgress::Open(const std::string& folder)
     for (const auto& [key, value] : m_file.Entries()) {
         int level = 0, frames = 0;
         char tail = 0;
+        if (key == kGameKey) {
+            // A game is at most a thousand stages long.
+            if (std::sscanf(value.c_str(), "%d%c", &frames, &tail) == 1 && frames > 0 &&
+                frames / 1000 <= kMostFrames)
+                m_gameBest = frames;
+            else
+                problems.push_back(path + ":" + std::to_string(m_file.LineOf(key)) + ": " + key +
+                                   " needs a time in frames; it is left out");
+            continue;
+        }
         if (std::sscanf(key.c_str(), "stage_%d%c", &level, &tail) != 1 || level <= 0) continue;
         if (std::sscanf(value.c_str(), "%d%c", &frames, &tail) == 1 && frames > 0 &&
             frames <= kMostFrames)
@@ -194,12 +207,28 @@ bool FwPlayerProgress::Clear(int level, const FwBestRun& run)
     else
         std::fprintf(stderr, "breeze-rig: %s: cannot write the run\n", runPath.c_str());
     m_file.Set("stage_" + std::to_string(level), std::to_string(run.frames));
-    const std::string path = m_folder + "/progress.ini";
-    if (m_file.Save(path, kHeader))
-        FwPersistUserFile(path);
-    else
-        std::fprintf(stderr, "breeze-rig: %s: cannot write the progress\n", path.c_str());
+    Save();
     return true;
+}
+
+bool FwPlayerProgress::ClearGame(int frames)
+{
+    if (m_folder.empty() || frames <= 0 || (m_gameBest >= 0 && frames >= m_gameBest)) return false;
+    m_gameBest = frames;
+    m_file.Set(kGameKey, std::to_string(frames));
+    Save();
+    return true;
+}
+
+bool FwPlayerProgress::Save()
+{
+    const std::string path = m_folder + "/progress.ini";
+    if (m_file.Save(path, kHeader)) {
+        FwPersistUserFile(path);
+        return true;
+    }
+    std::fprintf(stderr, "breeze-rig: %s: cannot write the progress\n", path.c_str());
+    return false;
 }
 
 FwPlayerProgress& GetPlayerProgress()

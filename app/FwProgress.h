@@ -52,10 +52,18 @@ public:
 
     std::string RunPath(int level) const;
 
+    // The best time of the whole game played in one go from stage 1 (the sum of its stage
+    // times), or -1; ClearGame keeps a better one and is true when it did.
+    int GameBest() const { return m_gameBest; }
+    bool ClearGame(int frames);
+
 private:
+    bool Save();
+
     std::string m_folder;
     FwKeyValueFile m_file;
     std::map<int, int> m_best;
+    int m_gameBest = -1;
 };
 
 FwPlayerProgress& GetPlayerProgress();

@@ -11,6 +11,7 @@
 #include "game/player/C_Player.h"
 #include "game/player/C_RayCaster.h"
 #include "game/progress/C_StageRun.h"
+#include "game/scenes/C_EndingScene.h"
 #include "game/scenes/C_SceneLight.h"
 #include "game/scenes/C_ScenePieces.h"
 #include "game/scenes/C_TitleScene.h"
@@ -71,6 +72,7 @@ C_GameScene::C_GameScene(int firstLevel, const FwBestRun* watch)
     player = std::make_unique<C_Player>(kPlayerStart);
     levelList = std::make_unique<C_LevelList>(firstLevel);
     if (firstLevel != 1) player->SetPosition(Stage()->PlayerStart());
+    wholeGame = firstLevel == 1 && !watch;
     windManager = std::make_unique<C_WindManager>(GameRandom());
     skydome = std::make_unique<C_Skydome>();
     camera = std::make_unique<C_Camera>();
@@ -144,6 +146,8 @@ void C_GameScene::Update()
     if (GetInput().IsKeyHeld(kKeyK) && skipArmed) {
         levelList->Advance();
         skipArmed = false;
+        // A skipped stage has no time: the game is no longer played in one go.
+        wholeGame = false;
     }
     levelList->Commit();
     C_Stage* stage = Stage();
@@ -179,7 +183,9 @@ void C_GameScene::Update()
             gameKeys |= KeyBit(k);
         played.keys &= gameKeys;
         played.pointerX = played.pointerY = -1;
-        run->Frame(played, *player, wasControllable, goalReached && goalTimer == 1);
+        const bool goalTouched = goalReached && goalTimer == 1;
+        run->Frame(played, *player, wasControllable, goalTouched);
+        if (goalTouched) gameFrames += run->Time();
     }
 }
 
@@ -351,7 +357,8 @@ void C_GameScene::UpdateStageClear()
 void C_GameScene::NextStageOrTitle()
 {
     if (!levelList->Advance()) {
-        GetGameSystem()->m_sceneManager.SetNextScene(new C_TitleScene());
+        GetGameSystem()->m_sceneManager.SetNextScene(
+            new C_EndingScene(wholeGame ? gameFrames : -1));
         return;
     }
     levelList->Commit();

@@ -86,6 +86,10 @@ private:
     void DrawFade();
 
     bool skipArmed = true;
+    // The game's time for the ending: the sum of its stage times, while it is played from
+    // stage 1 in one go.
+    int gameFrames = 0;
+    bool wholeGame = false;
     bool windCountDirty = true;
     FwTexture* blackTexture = nullptr;
     float fade = 1.0f;

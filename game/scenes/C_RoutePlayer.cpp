@@ -7,6 +7,7 @@
 #include "assets/FwGameSystem.h"
 #include "game/player/C_Player.h"
 #include "game/player/RayCast.h"
+#include "game/scenes/C_EndingScene.h"
 #include "game/scenes/C_GameScene.h"
 #include "game/scenes/C_TitleScene.h"
 #include "game/stage/C_LevelReader.h"
@@ -52,6 +53,8 @@ FwInputState C_RoutePlayer::Next(uint64_t)
         state = OnGame(*game);
     else if (auto* title = dynamic_cast<C_TitleScene*>(scene))
         state = OnTitle(*title);
+    else if (auto* ending = dynamic_cast<C_EndingScene*>(scene))
+        state = OnEnding(*ending);
     spaceHeldLastFrame = (state.keys & KeyBit(kKeySpace)) != 0;
     return state;
 }
@@ -73,6 +76,13 @@ FwInputState C_RoutePlayer::OnTitle(const C_TitleScene& title)
     if (title.Starting()) return {};
     // A press counts once Space has been seen up.
     return spaceHeldLastFrame ? FwInputState{} : Keys(KeyBit(kKeySpace));
+}
+
+FwInputState C_RoutePlayer::OnEnding(const C_EndingScene& ending)
+{
+    // Back to the title as a player would: Space once the prompt shows.
+    if (ending.Leaving() || ending.PressAlpha() <= 0 || spaceHeldLastFrame) return {};
+    return Keys(KeyBit(kKeySpace));
 }
 
 FwInputState C_RoutePlayer::OnGame(const C_GameScene& game)

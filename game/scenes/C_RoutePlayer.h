@@ -2,7 +2,8 @@
 // Plays the game the way a player would, by each stage's Route.txt: it looks at the rig
 // and the camera after every frame and decides the keys and mouse motion of the next, so
 // a recording of it replays exactly. It starts the game from the title once, confirms
-// every stage-cleared display, and is finished when the game is back on the title.
+// every stage-cleared display and the ending, and is finished when the game is back on the
+// title.
 
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 
 namespace fw {
 
+class C_EndingScene;
 class C_GameScene;
 class C_TitleScene;
 
@@ -32,6 +34,7 @@ public:
 private:
     FwInputState OnTitle(const C_TitleScene& title);
     FwInputState OnGame(const C_GameScene& game);
+    FwInputState OnEnding(const C_EndingScene& ending);
     FwInputState Steer(const C_GameScene& game, bool space);
     void StartLevel(int level);
     // True while the current waiting step still holds the rig.
