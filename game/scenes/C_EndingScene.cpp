@@ -68,7 +68,9 @@ void C_EndingScene::Update()
             GetGameSystem()->m_sceneManager.SetNextScene(new C_TitleScene());
         }
     } else if (fade > 0) {
-        fade = std::max(0.0f, fade - kFadeStep);
+        fade -= kFadeStep;
+        // Steps of 0.02 do not add up to 1 exactly in floats.
+        if (fade < kFadeStep / 2) fade = 0;
     }
 }
 

@@ -132,7 +132,7 @@ TEST(SceneFlow, TitleGoalClimbBannerAndSpaceIntoTheNextStage)
 // K skips once; the rig, left where it was, falls past the death line and respawns at
 // the start; clearing the last stage returns to one title, which ignores the Space
 // that is still held from the game.
-TEST(SceneFlow, SkipFallRespawnAndTheLastStageBackToOneTitle)
+TEST(SceneFlow, SkipFallRespawnAndTheLastStageToTheEnding)
 {
     constexpr int kSpaceAt = 250, kFrames = 272;
     const std::string script = "0 Space\n1 none\n51 K\n53 none\n55 K\n57 none\n" +
@@ -186,37 +186,49 @@ TEST(SceneFlow, SkipFallRespawnAndTheLastStageBackToOneTitle)
     ASSERT_LT(cleared, static_cast<size_t>(kSpaceAt)) << "the script presses Space too early";
 
     // Space on the last stage's display: the fade completes on the fifth frame and the
-    // next frame is a new title, built once.
-    const size_t title = kSpaceAt + 6;
-    EXPECT_EQ(t.Num(title - 1, "fade"), 1) << t.At(title - 1);
-    EXPECT_TRUE(t.IsGame(title - 1)) << t.At(title - 1);
-    EXPECT_EQ(t.Started(title - 1, kHum), 1) << t.At(title - 1);
-    for (size_t f = title; f < t.Size(); ++f) EXPECT_FALSE(t.IsGame(f)) << t.At(f);
-    EXPECT_EQ(t.Num(title, "press"), 0.99f) << "a fresh title: " << t.At(title);
-
-    // Space held from the game is ignored until it has been let go once.
-    EXPECT_EQ(t.FramesStarting(kClick), (std::vector<size_t>{0, kSpaceAt, 265}));
-    for (size_t f = title; f < 265; ++f) EXPECT_EQ(t.Num(f, "fade"), 0) << t.At(f);
-    EXPECT_EQ(t.Num(265, "fade"), 0.02f) << t.At(265);
+    // next frame is the ending, coming in from black, with no game time (a stage was
+    // skipped). Space held from the game, or pressed before its prompt, starts nothing.
+    const size_t ending = kSpaceAt + 6;
+    EXPECT_EQ(t.Num(ending - 1, "fade"), 1) << t.At(ending - 1);
+    EXPECT_TRUE(t.IsGame(ending - 1)) << t.At(ending - 1);
+    for (size_t f = ending; f < t.Size(); ++f) EXPECT_EQ(t[f]["scene"], "ending") << t.At(f);
+    EXPECT_TRUE(t[ending]["game_time"].is_null()) << t.At(ending);
+    EXPECT_EQ(t.Num(ending, "fade"), 0.98f) << t.At(ending);
+    EXPECT_EQ(t.FramesStarting(kClick), (std::vector<size_t>{0, kSpaceAt}));
 }
 
 // The whole game on the test levels: each stage cleared through its goal with a tap
-// of Space on its display, then back to the title.
-TEST(SceneFlow, EveryStageClearedAndBackToTheTitle)
+// of Space on its display, the ending with the game's time, then back to the title.
+TEST(SceneFlow, EveryStageClearedTheEndingAndBackToTheTitle)
 {
-    const Trace t =
-        RunScript(DropAndFall(), "0 Space\n1 none\n152 Space\n153 none\n259 Space\n260 none\n", 270,
-                  kNoDrawing);
-    ASSERT_EQ(t.Size(), 270u);
-    // Level 1 from frame 51, level 2 from 157 (Space at 152, five frames of fade),
-    // the title from 265.
+    const Trace t = RunScript(DropAndFall(),
+                              "0 Space\n1 none\n152 Space\n153 none\n259 Space\n260 none\n"
+                              "300 Space\n301 none\n356 Space\n357 none\n",
+                              420, kNoDrawing);
+    ASSERT_EQ(t.Size(), 420u);
+    // Level 1 from frame 51, level 2 from 157 (Space at 152, five frames of fade), the
+    // ending from 265, in from black over 50 frames; its prompt shows after 90, so Space at
+    // 300 does nothing and Space at 356 fades back to the title in 50 frames.
     for (size_t f = 0; f < t.Size(); ++f) {
         const bool game = f >= 51 && f < 265;
         ASSERT_EQ(t.IsGame(f), game) << t.At(f);
         if (game) {
             ASSERT_EQ(t[f]["level"], f < 157 ? 1 : 2) << t.At(f);
         }
+        const bool ending = f >= 265 && f <= 406;
+        ASSERT_EQ(t[f]["scene"] == "ending", ending) << t.At(f);
     }
+    // The game's time is the sum of the stage times; with no progress kept there is no best.
+    const int stage1 = t[150]["time"].get<int>(), stage2 = t[257]["time"].get<int>();
+    EXPECT_GT(stage1, 0);
+    EXPECT_GT(stage2, 0);
+    EXPECT_EQ(t[265]["game_time"], stage1 + stage2) << t.At(265);
+    EXPECT_TRUE(t[265]["game_best"].is_null()) << t.At(265);
+    EXPECT_EQ(t[265]["new_best"], false) << t.At(265);
+    EXPECT_EQ(t.Num(314, "fade"), 0) << t.At(314);
+    EXPECT_EQ(t.Num(355, "press") > 0, true) << t.At(355);
+    EXPECT_EQ(t.Num(406, "fade"), 1) << t.At(406);
+    EXPECT_EQ(t[407]["scene"], "title") << t.At(407);
     // Each stage's goal and click, once; Space on each display comes before the banner's
     // bounce, so no shutter.
     EXPECT_EQ(t.FramesStarting(kGoalWind), (std::vector<size_t>{51, 158}));
@@ -224,11 +236,11 @@ TEST(SceneFlow, EveryStageClearedAndBackToTheTitle)
     EXPECT_EQ(t[257]["cleared"], true) << t.At(257);
     EXPECT_EQ(t[256]["cleared"], false) << t.At(256);
     EXPECT_TRUE(t.FramesStarting(kShutter).empty());
-    EXPECT_EQ(t.FramesStarting(kClick), (std::vector<size_t>{0, 152, 259}));
-    // One title, built on the last frame of the game; the music started once.
-    EXPECT_EQ(t.Started(264, kHum), 1) << t.At(264);
+    EXPECT_EQ(t.FramesStarting(kClick), (std::vector<size_t>{0, 152, 259, 356}));
+    // One title, built on the last frame of the ending; the music started once.
+    EXPECT_EQ(t.Started(406, kHum), 1) << t.At(406);
     EXPECT_EQ(t.FramesStarting(kMusic), std::vector<size_t>{50});
-    EXPECT_EQ(t.Num(265, "fade"), 0) << t.At(265);
+    EXPECT_EQ(t.Num(407, "fade"), 0) << t.At(407);
 }
 
 }  // namespace
