@@ -141,8 +141,10 @@ void Sphere(MeshBuilder& b, float3 centre, float r, int segments, int rings)
         }
 }
 
-void Tube(MeshBuilder& b, float3 base, float ro, float ri, float h, int segments, float phase)
+void Tube(MeshBuilder& b, float3 base, float ro, float ri, float h, int segments, float phase,
+          MeshBuilder* top)
 {
+    if (!top) top = &b;
     for (int i = 0; i < segments; ++i) {
         float a0 = phase + kTwoPi * i / segments, a1 = phase + kTwoPi * (i + 1) / segments;
         float am = (a0 + a1) * 0.5f;
@@ -154,7 +156,7 @@ void Tube(MeshBuilder& b, float3 base, float ro, float ri, float h, int segments
                      Ring(base, ri, h, a0), wall);
         OrientedQuad(b, Ring(base, ri, 0, a0), Ring(base, ro, 0, a0), Ring(base, ro, 0, a1),
                      Ring(base, ri, 0, a1), wall + float3{0, 1, 0});
-        OrientedQuad(b, Ring(base, ri, h, a0), Ring(base, ro, h, a0), Ring(base, ro, h, a1),
+        OrientedQuad(*top, Ring(base, ri, h, a0), Ring(base, ro, h, a0), Ring(base, ro, h, a1),
                      Ring(base, ri, h, a1), wall - float3{0, 1, 0});
     }
 }
