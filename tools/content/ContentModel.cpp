@@ -13,6 +13,7 @@ ContentPrimitive& ContentNode::Primitive(int material)
         if (p.material == material) return p;
     primitives.push_back({});
     primitives.back().material = material;
+    primitives.back().partLog = partLog;
     return primitives.back();
 }
 
@@ -63,9 +64,30 @@ float2 MeshBuilder::WorldUv(float3 p, float3 n) const
     return {p.x * s, -p.y * s};
 }
 
+MeshBuilder::Part::Part(MeshBuilder& b, const char* shape) : m_builder(b)
+{
+    if (b.m_partDepth++ == 0) b.m_part = b.OpenPart(shape);
+}
+
+MeshBuilder::Part::~Part()
+{
+    if (--m_builder.m_partDepth == 0) m_builder.m_part = kNoPart;
+}
+
+uint32_t MeshBuilder::OpenPart(const char* shape)
+{
+    PartLog* log = m_primitive->partLog;
+    if (!log) return kNoPart;
+    log->parts.push_back({shape, log->line, log->piece});
+    return static_cast<uint32_t>(log->parts.size() - 1);
+}
+
 void MeshBuilder::Triangle(uint32_t a, uint32_t b, uint32_t c)
 {
     m_primitive->indices.insert(m_primitive->indices.end(), {a, b, c});
+    if (!m_primitive->partLog) return;
+    if (m_part == kNoPart) m_part = OpenPart("mesh");
+    m_primitive->parts.push_back(m_part);
 }
 
 void MeshBuilder::FlatTriangle(float3 a, float3 b, float3 c, float2 ua, float2 ub, float2 uc)

@@ -30,11 +30,27 @@ struct ContentVertex {
     fw::float4 color{1, 1, 1, 1};
 };
 
+// Which solid each triangle of a model belongs to, for the checks that look for two
+// solids fighting over one face: a part is one shape (a box, a cylinder, a tube...) with
+// the source line and keyword it was built for. Only models given a log keep one.
+struct ContentPart {
+    const char* shape;
+    int line;
+    std::string piece;
+};
+struct PartLog {
+    std::vector<ContentPart> parts;
+    int line = 0;  // the piece being built, given to the parts opened for it
+    std::string piece;
+};
+
 // One glTF primitive: triangles of one material.
 struct ContentPrimitive {
     int material = 0;
     std::vector<ContentVertex> vertices;
     std::vector<uint32_t> indices;
+    PartLog* partLog = nullptr;
+    std::vector<uint32_t> parts;  // per triangle, an index into partLog->parts
 };
 
 struct ContentNode {
@@ -42,6 +58,7 @@ struct ContentNode {
     fw::float3 translation{0, 0, 0};
     // A deque, so builders may keep references while more are added.
     std::deque<ContentPrimitive> primitives;
+    PartLog* partLog = nullptr;  // handed to every primitive made after it is set
 
     ContentPrimitive& Primitive(int material);
     size_t TriangleCount() const;
@@ -67,6 +84,19 @@ class MeshBuilder {
 public:
     explicit MeshBuilder(ContentPrimitive& primitive) : m_primitive(&primitive) {}
 
+    // The triangles added while one is open (the outermost, when they nest) make one part.
+    // Triangles added outside any make one part per builder.
+    class Part {
+    public:
+        Part(MeshBuilder& b, const char* shape);
+        ~Part();
+        Part(const Part&) = delete;
+        Part& operator=(const Part&) = delete;
+
+    private:
+        MeshBuilder& m_builder;
+    };
+
     void SetTransform(const fw::float4x4& m) { m_transform = m; }
     const fw::float4x4& Transform() const { return m_transform; }
     void SetColor(fw::float4 c) { m_color = c; }
@@ -89,7 +119,12 @@ private:
     uint32_t RawVertex(fw::float3 p, fw::float3 n, fw::float2 uv);
     fw::float2 WorldUv(fw::float3 p, fw::float3 n) const;
 
+    static constexpr uint32_t kNoPart = UINT32_MAX;
+    uint32_t OpenPart(const char* shape);
+
     ContentPrimitive* m_primitive;
+    uint32_t m_part = kNoPart;
+    int m_partDepth = 0;
     fw::float4x4 m_transform;
     fw::float4 m_color{1, 1, 1, 1};
     float m_worldUv = 0;

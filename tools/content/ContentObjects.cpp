@@ -107,7 +107,7 @@ ContentModel PlayerBallModel(const Palette& p)
 {
     Maker m(p, "PlayerBall");
     MeshBuilder body = m.Paint("body");
-    Sphere(body, {0, 1.3f, 0}, 0.7f, 14, 9);
+    Sphere(body, {0, kBodyHeight, 0}, kBodyRadius, 14, 9);
     MeshBuilder stripe = m.Paint("body_stripe");
     Torus(stripe, {0, 1.22f, 0}, 0.69f, 0.07f, 20, 5);
     MeshBuilder eye = m.Paint("eye"), shine = m.Paint("eye_shine");
@@ -347,7 +347,7 @@ ContentModel GoalTapeModel()
     int mat = model.AddMaterial(Unlit("tape", "goaltape.png", {1, 1, 1, 1}));
     MeshBuilder b(node.Primitive(mat));
     const int segments = 40;
-    const float r = 3.3f, h = 0.6f;
+    const float r = kGoalTapeRadius, h = kGoalTapeHeight;
     for (int i = 0; i < segments; ++i) {
         float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
         // u runs against the angle so the words read left to right from outside.

@@ -9,15 +9,19 @@
 namespace tools {
 
 // Size numbers the game's rules depend on.
-constexpr float kHitBoxRadius = 3.0f;   // fans capture within 3 of their axis
-constexpr float kRollerRadius = 0.5f;   // the roller turns 0.5 above the feet
-constexpr float kSailBase = 2.1f;       // the sail hangs 2.1 above the kite pole's origin
-constexpr float kWindSegment = 6.8f;    // wind column segments are 6.8 apart
-constexpr float kWindRadius = 3.0f;     // and carry within 3 of the axis
-constexpr float kButtonTop = 0.6f;      // top of a switch button above its position
-constexpr float kSocketTop = 0.35f;     // top of the switch socket
-constexpr float kPointerHeight = 3.7f;  // the wind switch's arrow above its position
-constexpr float kSkyRadius = 20.0f;     // the game scales the sky by 50
+constexpr float kHitBoxRadius = 3.0f;    // fans capture within 3 of their axis
+constexpr float kRollerRadius = 0.5f;    // the roller turns 0.5 above the feet
+constexpr float kSailBase = 2.1f;        // the sail hangs 2.1 above the kite pole's origin
+constexpr float kWindSegment = 6.8f;     // wind column segments are 6.8 apart
+constexpr float kWindRadius = 3.0f;      // and carry within 3 of the axis
+constexpr float kButtonTop = 0.6f;       // top of a switch button above its position
+constexpr float kSocketTop = 0.35f;      // top of the switch socket
+constexpr float kPointerHeight = 3.7f;   // the wind switch's arrow above its position
+constexpr float kSkyRadius = 20.0f;      // the game scales the sky by 50
+constexpr float kGoalTapeRadius = 3.3f;  // the goal's tape turns around the goal point
+constexpr float kGoalTapeHeight = 0.6f;  // and rises this far above it
+constexpr float kBodyHeight = 1.3f;      // the rig's ball: its centre above the feet
+constexpr float kBodyRadius = 0.7f;      // and its radius
 
 ContentModel PlayerHitBoxModel(const Palette& p);
 ContentModel PlayerBallModel(const Palette& p);

@@ -30,9 +30,10 @@ float Rand(const MapPiece& p, uint32_t salt) { return (Hash(p, salt) & 0xFFFF) /
 
 class MapMaker {
 public:
-    MapMaker(const Palette& palette, ContentModel& model)
+    MapMaker(const Palette& palette, ContentModel& model, PartLog* parts)
         : m_palette(palette), m_model(model), m_node(&model.AddNode("Map"))
     {
+        m_node->partLog = parts;
     }
 
     MeshBuilder Paint(const std::string& material, const MapPiece& piece, float4x4 place = {})
@@ -263,7 +264,7 @@ private:
 }  // namespace
 
 bool BuildMap(const LevelSource& level, const Palette& palette, ContentModel& model,
-              std::string& error)
+              std::string& error, PartLog* parts)
 {
     for (const auto& piece : level.pieces)
         for (const auto* material : {&piece.top, &piece.side})
@@ -272,8 +273,14 @@ bool BuildMap(const LevelSource& level, const Palette& palette, ContentModel& mo
                         *material + "'";
                 return false;
             }
-    MapMaker maker(palette, model);
-    for (const auto& piece : level.pieces) maker.Piece(piece);
+    MapMaker maker(palette, model, parts);
+    for (const auto& piece : level.pieces) {
+        if (parts) {
+            parts->line = piece.line;
+            parts->piece = piece.kind;
+        }
+        maker.Piece(piece);
+    }
     return true;
 }
 

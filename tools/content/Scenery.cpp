@@ -86,21 +86,27 @@ void BuildBridge(const Painter& paint, float3 from, float3 to, float width)
         const float y = top((z0 + z1) / 2);
         ChamferBox(plank, {-width / 2, y - 0.22f, z0}, {width / 2, y, z1}, 0.04f);
     }
-    // A solid bed under the planks, so nothing falls between them.
-    const float bed = width / 2 - 0.2f;
+    // A solid bed under the planks, so nothing falls between them, reaching the rails'
+    // inner faces: into them, its ends would fight theirs for the same plane. On a slope
+    // the level planks hang half a plank's rise below the deck at its lower end, so the
+    // bed's top sinks as far (its underside stays) and its end stays under theirs.
+    const float rail = width / 2 - 0.15f, railHalf = 0.18f, bed = rail - railHalf;
+    const float sink = std::fabs(rise) / planks / 2;
     Slab(frame,
-         {{-bed, top(0) - 0.2f, 0},
-          {bed, top(0) - 0.2f, 0},
-          {bed, top(len) - 0.2f, len},
-          {-bed, top(len) - 0.2f, len}},
-         {0, -0.3f, 0});
+         {{-bed, top(0) - 0.2f - sink, 0},
+          {bed, top(0) - 0.2f - sink, 0},
+          {bed, top(len) - 0.2f - sink, len},
+          {-bed, top(len) - 0.2f - sink, len}},
+         {0, -0.3f + sink, 0});
     for (int side = -1; side <= 1; side += 2) {
-        const float x = side * (width / 2 - 0.15f);
-        Beam(frame, {x, top(0) - 0.4f, 0}, {x, top(len) - 0.4f, len}, 0.18f);
+        const float x = side * rail;
+        Beam(frame, {x, top(0) - 0.4f, 0}, {x, top(len) - 0.4f, len}, railHalf);
         const int posts = std::max(1, static_cast<int>(len / 3.0f));
         for (int i = 0; i <= posts; ++i) {
             const float z = len * i / posts;
-            Beam(frame, {x, top(z) - 0.2f, z}, {x, top(z) + 1.2f, z}, 0.1f);
+            // From inside the rail: a foot in the planks' plane would fight a sloped
+            // deck's plank for the underside.
+            Beam(frame, {x, top(z) - 0.4f, z}, {x, top(z) + 1.2f, z}, 0.1f);
         }
         Beam(frame, {x, top(0) + 1.1f, 0}, {x, top(len) + 1.1f, len}, 0.07f);
     }
@@ -114,7 +120,9 @@ void BuildTower(const Painter& paint, const std::string& material, float x, floa
     MeshBuilder roof = paint("brick_red", place);
     const int segments = std::max(10, static_cast<int>(radius * 3));
     Cylinder(wall, {0, -80, 0}, radius, 80, segments);
-    Tube(trim, {0, -0.9f, 0}, radius + 0.35f, radius - 0.6f, 0.9f, segments);
+    // The trim's top lies in the floor's plane, over the floor's edge: drawn in the floor's
+    // material, whichever of the two shows looks the same.
+    Tube(trim, {0, -0.9f, 0}, radius + 0.35f, radius - 0.6f, 0.9f, segments, 0, &wall);
     // Corbels under the rim instead of merlons on it: the floor stays flush to its edge,
     // so a rig can land on it and jump off it anywhere.
     for (int i = 0; i < segments; i += 2) {

@@ -39,10 +39,15 @@ void OrientedQuad(MeshBuilder& b, float3 p0, float3 p1, float3 p2, float3 p3, fl
         b.FlatQuad(p0, p1, p2, p3);
 }
 
-void Box(MeshBuilder& b, float3 mn, float3 mx) { ChamferBox(b, mn, mx, 0); }
+void Box(MeshBuilder& b, float3 mn, float3 mx)
+{
+    MeshBuilder::Part part(b, "box");
+    ChamferBox(b, mn, mx, 0);
+}
 
 void ChamferBox(MeshBuilder& b, float3 mn, float3 mx, float bevel)
 {
+    MeshBuilder::Part part(b, "box");
     float3 c = (mn + mx) * 0.5f;
     float3 h = (mx - mn) * 0.5f;
     float e = std::fmin(bevel, std::fmin(h.x, std::fmin(h.y, h.z)) * 0.95f);
@@ -83,6 +88,7 @@ void ChamferBox(MeshBuilder& b, float3 mn, float3 mx, float bevel)
 void Frustum(MeshBuilder& b, float3 base, float r0, float r1, float h, int segments, float phase,
              bool caps)
 {
+    MeshBuilder::Part part(b, "frustum");
     float3 mid = {base.x, base.y + h * 0.5f, base.z};
     for (int i = 0; i < segments; ++i) {
         float a0 = phase + kTwoPi * i / segments, a1 = phase + kTwoPi * (i + 1) / segments;
@@ -99,12 +105,14 @@ void Frustum(MeshBuilder& b, float3 base, float r0, float r1, float h, int segme
 
 void Cylinder(MeshBuilder& b, float3 base, float r, float h, int segments, float phase)
 {
+    MeshBuilder::Part part(b, "cylinder");
     Frustum(b, base, r, r, h, segments, phase, true);
 }
 
 void ChamferCylinder(MeshBuilder& b, float3 base, float r, float h, float bevel, int segments,
                      float phase)
 {
+    MeshBuilder::Part part(b, "cylinder");
     bevel = std::fmin(bevel, std::fmin(r, h) * 0.9f);
     Frustum(b, base, r, r, h - bevel, segments, phase, false);
     Frustum(b, {base.x, base.y + h - bevel, base.z}, r, r - bevel, bevel, segments, phase, false);
@@ -119,11 +127,13 @@ void ChamferCylinder(MeshBuilder& b, float3 base, float r, float h, float bevel,
 
 void Cone(MeshBuilder& b, float3 base, float r, float h, int segments, float phase)
 {
+    MeshBuilder::Part part(b, "cone");
     Frustum(b, base, r, 0, h, segments, phase, true);
 }
 
 void Sphere(MeshBuilder& b, float3 centre, float r, int segments, int rings)
 {
+    MeshBuilder::Part part(b, "sphere");
     auto P = [&](int ring, int seg) {
         float lat = 3.14159265f * ring / rings, lon = kTwoPi * seg / segments;
         return float3{centre.x + r * std::sin(lat) * std::sin(lon), centre.y + r * std::cos(lat),
@@ -141,8 +151,12 @@ void Sphere(MeshBuilder& b, float3 centre, float r, int segments, int rings)
         }
 }
 
-void Tube(MeshBuilder& b, float3 base, float ro, float ri, float h, int segments, float phase)
+void Tube(MeshBuilder& b, float3 base, float ro, float ri, float h, int segments, float phase,
+          MeshBuilder* top)
 {
+    MeshBuilder::Part part(b, "tube");
+    if (!top) top = &b;
+    MeshBuilder::Part topPart(*top, "tube");
     for (int i = 0; i < segments; ++i) {
         float a0 = phase + kTwoPi * i / segments, a1 = phase + kTwoPi * (i + 1) / segments;
         float am = (a0 + a1) * 0.5f;
@@ -154,13 +168,14 @@ void Tube(MeshBuilder& b, float3 base, float ro, float ri, float h, int segments
                      Ring(base, ri, h, a0), wall);
         OrientedQuad(b, Ring(base, ri, 0, a0), Ring(base, ro, 0, a0), Ring(base, ro, 0, a1),
                      Ring(base, ri, 0, a1), wall + float3{0, 1, 0});
-        OrientedQuad(b, Ring(base, ri, h, a0), Ring(base, ro, h, a0), Ring(base, ro, h, a1),
+        OrientedQuad(*top, Ring(base, ri, h, a0), Ring(base, ro, h, a0), Ring(base, ro, h, a1),
                      Ring(base, ri, h, a1), wall - float3{0, 1, 0});
     }
 }
 
 void Torus(MeshBuilder& b, float3 centre, float R, float r, int segments, int sides)
 {
+    MeshBuilder::Part part(b, "torus");
     auto P = [&](int i, int j) {
         float a = kTwoPi * i / segments, s = kTwoPi * j / sides;
         float rr = R + r * std::cos(s);
@@ -177,6 +192,7 @@ void Torus(MeshBuilder& b, float3 centre, float R, float r, int segments, int si
 
 void Slab(MeshBuilder& b, const std::vector<float3>& outline, float3 thickness)
 {
+    MeshBuilder::Part part(b, "slab");
     size_t n = outline.size();
     if (n < 3) return;
     float3 c = {0, 0, 0};
@@ -195,6 +211,7 @@ void Slab(MeshBuilder& b, const std::vector<float3>& outline, float3 thickness)
 
 void Beam(MeshBuilder& b, float3 from, float3 to, float w)
 {
+    MeshBuilder::Part part(b, "beam");
     float3 d = to - from;
     float len = fw::Length(d);
     if (len <= 0) return;

@@ -30,9 +30,10 @@ void ChamferCylinder(MeshBuilder& b, fw::float3 base, float r, float h, float be
                      float phase = 0);
 void Cone(MeshBuilder& b, fw::float3 base, float r, float h, int segments, float phase = 0);
 void Sphere(MeshBuilder& b, fw::float3 centre, float r, int segments, int rings);
-// A ring of outer radius ro and inner radius ri, h high.
+// A ring of outer radius ro and inner radius ri, h high; its top face goes to `top` when
+// given (to be drawn in another material).
 void Tube(MeshBuilder& b, fw::float3 base, float ro, float ri, float h, int segments,
-          float phase = 0);
+          float phase = 0, MeshBuilder* top = nullptr);
 // Around the y axis: R to the core circle, r of the section.
 void Torus(MeshBuilder& b, fw::float3 centre, float R, float r, int segments, int sides);
 // A convex, flat outline extruded by `thickness` (its two faces and its sides).
