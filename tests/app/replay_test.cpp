@@ -83,20 +83,47 @@ int ClearedFrame(const Replay& replay, int n)
     return -1;
 }
 
+// The whole game's run, played once for every test that needs it.
+const Replay& WholeGame()
+{
+    static const Replay replay = RunReplay(kReplays + "full-game.txt");
+    return replay;
+}
+
+// Each stage's script is the whole game's input up to that stage's end, so the whole game's
+// one run shows what each would: stage n cleared by its script, and on the script's last
+// frame the next stage (or, after the last, the title) under way.
 TEST(Replays, EachStageIsClearedByItsScriptFromTheTitle)
 {
     const int levels = LevelCount();
     ASSERT_GE(levels, 1);
+    std::vector<fw::FwInputEvent> whole;
+    std::string error;
+    ASSERT_TRUE(fw::LoadInputScript(kReplays + "full-game.txt", whole, error)) << error;
+    const Replay& game = WholeGame();
+    ASSERT_TRUE(game.error.empty()) << game.error;
     for (int n = 1; n <= levels; ++n) {
         SCOPED_TRACE("stage " + std::to_string(n));
-        const Replay replay = RunReplay(kReplays + "stage" + std::to_string(n) + ".txt");
-        ASSERT_TRUE(replay.error.empty()) << replay.error;
-        ASSERT_FALSE(replay.rows.empty());
-        EXPECT_EQ(replay.rows.front()["scene"], "title");
-        EXPECT_GE(ClearedFrame(replay, n), 0)
-            << "stage " << n << " was not cleared; the replay ended at "
-            << Where(replay.rows.back());
-        const json& last = replay.rows.back();
+        const std::string script = kReplays + "stage" + std::to_string(n) + ".txt";
+        std::vector<fw::FwInputEvent> events;
+        ASSERT_TRUE(fw::LoadInputScript(script, events, error)) << error;
+        ASSERT_FALSE(events.empty());
+        for (const auto& e : events)
+            ASSERT_FALSE(e.state.keys & fw::KeyBit(fw::kKeyK)) << script << " presses K";
+        // The script ends with a line of its own on its last frame; before it, the whole game's.
+        const uint64_t end = events.back().frame;
+        ASSERT_LT(end, game.rows.size());
+        for (size_t i = 0; i + 1 < events.size(); ++i) {
+            ASSERT_LT(i, whole.size());
+            ASSERT_EQ(events[i].frame, whole[i].frame) << script << ", line " << i + 2;
+            ASSERT_TRUE(events[i].state == whole[i].state) << script << ", line " << i + 2;
+        }
+        ASSERT_TRUE(events.size() - 1 == whole.size() || whole[events.size() - 1].frame >= end)
+            << script << " leaves out a line of the whole game before its end";
+        const int cleared = ClearedFrame(game, n);
+        EXPECT_GE(cleared, 0) << "stage " << n << " was not cleared";
+        EXPECT_LT(cleared, static_cast<int>(end)) << "stage " << n << " cleared after its script";
+        const json& last = game.rows[end];
         if (n < levels)
             EXPECT_TRUE(last["scene"] == "game" && last["level"] == n + 1)
                 << "stage " << n + 1 << " did not start: " << Where(last);
@@ -107,7 +134,7 @@ TEST(Replays, EachStageIsClearedByItsScriptFromTheTitle)
 
 TEST(Replays, TheWholeGameEndsBackOnTheTitle)
 {
-    const Replay replay = RunReplay(kReplays + "full-game.txt");
+    const Replay& replay = WholeGame();
     ASSERT_TRUE(replay.error.empty()) << replay.error;
     ASSERT_FALSE(replay.rows.empty());
     for (int n = 1; n <= LevelCount(); ++n)
