@@ -1,5 +1,7 @@
 #include "graphics/FwModelShader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "assets/FwModel.h"
@@ -42,6 +44,18 @@ std::vector<FwGpuBinding> PixelBindings()
 bool Sampled(const std::shared_ptr<FwTexture>& texture)
 {
     return texture && texture != GetDirect3D()->m_whiteTexture;
+}
+
+// Whether any of the sphere placed by world comes nearer the eye than reach.
+bool ComesWithin(const FwBoundingSphere& sphere, const float4x4& world, float3 eye, float reach)
+{
+    float scale = 0;
+    for (int r = 0; r < 3; ++r)
+        scale = std::max(scale, world[r][0] * world[r][0] + world[r][1] * world[r][1] +
+                                    world[r][2] * world[r][2]);
+    // A little more than the sphere: a node drawn without the fade must be wholly beyond it.
+    const float radius = sphere.radius * std::sqrt(scale) * 1.001f + 1e-3f;
+    return Length(TransformPoint(sphere.center, world) - eye) - radius < reach;
 }
 
 }  // namespace
@@ -114,6 +128,7 @@ void FwModelShader::DrawNodes(const FwModel& model, float alpha,
     const bool invisible = alpha <= 0.0f && m_cbObject.Data().g_AlphaTestThreshold >= 0.0f;
     const CbCamera& camera = GetShaderManager()->CameraBlock().Data();
     const FwFrustumSides sides(camera.g_mV, camera.g_mP);
+    const float fadeEnd = m_cbObject.Data().g_NearFade.y;
     for (size_t i = 0; i < model.m_nodes.size(); ++i) {
         const FwModelNode& node = model.m_nodes[i];
         if (!node.mesh) continue;
@@ -124,6 +139,8 @@ void FwModelShader::DrawNodes(const FwModel& model, float alpha,
             PassOver(model, subsets, alpha);
             continue;
         }
+        m_nodeNearEye = fadeEnd > 0 &&
+                        ComesWithin(node.mesh->m_boundingSphere, world, camera.g_CamPos, fadeEnd);
         node.mesh->SetToDevice();
         m_cbObject.Edit().g_mW = world;
         m_cbObject.Write();
@@ -182,12 +199,13 @@ void FwModelShader::BindMaterial(const FwMaterial& m, float alpha)
 
 void FwModelShader::UseVariant()
 {
-    // Unlit programs never read the lighting textures; without fog none computes it.
+    // Unlit programs never read the lighting textures; without fog none computes it; only a
+    // node near the eye pays for the fade.
     const bool lit = m_cbObject.Data().g_LightEnable != 0;
     const bool fog = GetShaderManager()->CameraBlock().Data().g_DistanceFogEnable != 0;
     // Laying down depth needs only what the alpha test reads.
-    const uint32_t shaded =
-        (lit ? (m_materialBits | kLit) : (m_materialBits & kBaseTex)) | (fog ? kFog : 0u);
+    const uint32_t shaded = (lit ? (m_materialBits | kLit) : (m_materialBits & kBaseTex)) |
+                            (fog ? kFog : 0u) | (m_nodeNearEye ? kNearFade : 0u);
     const uint32_t bits = m_depthOnly ? (kDepthOnly | (m_materialBits & kBaseTex)) : shaded;
     if (static_cast<int>(bits) == m_boundVariant) return;
     FwGpuShaderRef& variant = m_pixelVariants[bits];
@@ -200,7 +218,8 @@ void FwModelShader::UseVariant()
                                    ((bits & kEmissiveTex) ? "1" : "0") + "\n#define FW_MR_TEX " +
                                    ((bits & kMrTex) ? "1" : "0") + "\n#define FW_FOG " +
                                    ((bits & kFog) ? "1" : "0") + "\n#define FW_DEPTH_ONLY " +
-                                   ((bits & kDepthOnly) ? "1" : "0") + "\n" + shaders::model_ps;
+                                   ((bits & kDepthOnly) ? "1" : "0") + "\n#define FW_NEAR_FADE " +
+                                   ((bits & kNearFade) ? "1" : "0") + "\n" + shaders::model_ps;
         variant = device->CreatePixelShader(source.c_str(), PixelBindings());
         // Without its own program a draw keeps the full one, which gives the same picture.
         if (!variant) return;

@@ -1,9 +1,9 @@
 #pragma once
 // The lit program every glTF model is drawn with: metallic-roughness materials,
-// ambient, one directional and up to 100 point lights, an alpha test and
-// optional distance fog.
-// Use: SetToDevice; set m_worldMatrix (and the UV offset or light switch if
-// needed); DrawModel.
+// ambient, one directional and up to 100 point lights, an alpha test,
+// optional distance fog and an optional fade of the faces near the eye.
+// Use: SetToDevice; set m_worldMatrix (and the UV offset, light switch or near
+// fade if needed); DrawModel.
 
 #include <array>
 #include <cstddef>
@@ -24,13 +24,15 @@ struct CbObject {
     float2 g_UVTiling{1, 1};
     int32_t g_LightEnable = 1;
     float g_AlphaTestThreshold = 0;
-    float filler[2] = {0, 0};
+    // Distances from the eye: nothing shows nearer than x, all of it from y on; y = 0: no fade.
+    float2 g_NearFade{0, 0};
 };
 static_assert(sizeof(CbObject) == 96);
 static_assert(offsetof(CbObject, g_UVOffset) == 64);
 static_assert(offsetof(CbObject, g_UVTiling) == 72);
 static_assert(offsetof(CbObject, g_LightEnable) == 80);
 static_assert(offsetof(CbObject, g_AlphaTestThreshold) == 84);
+static_assert(offsetof(CbObject, g_NearFade) == 88);
 
 struct Material {
     float4 BaseColor;
@@ -71,6 +73,10 @@ public:
 
     void SetUVOffset(float2 offset) { m_cbObject.Edit().g_UVOffset = offset; }
     void SetLightEnable(int32_t enable) { m_cbObject.Edit().g_LightEnable = enable; }
+    // Faces nearer the eye than end fade out smoothly, to nothing at start (0 <= start < end);
+    // SetNearFade(0, 0) turns it off. A node wholly beyond end is drawn with the program it
+    // would have without the fade, so from further away it is the same picture.
+    void SetNearFade(float start, float end) { m_cbObject.Edit().g_NearFade = {start, end}; }
 
     const FwConstantBlock<CbObject>& ObjectBlock() const { return m_cbObject; }
     const FwConstantBlock<CbMaterial>& MaterialBlock() const { return m_cbMaterial; }
@@ -78,7 +84,7 @@ public:
     // The world matrix of the object about to be drawn.
     float4x4 m_worldMatrix;
 
-    // Pixel programs built so far, of the 64 that what a draw needs can ask for.
+    // Pixel programs built so far, of the 128 that what a draw needs can ask for.
     int PixelVariantCount() const;
 
 private:
@@ -88,7 +94,8 @@ private:
         kEmissiveTex = 4,
         kMrTex = 8,
         kFog = 16,
-        kDepthOnly = 32
+        kDepthOnly = 32,
+        kNearFade = 64
     };
     void DrawNodes(const FwModel& model, float alpha, const std::vector<float4x4>* overrides);
     void BindMaterial(const FwModel& model, int32_t index, float alpha);
@@ -100,9 +107,10 @@ private:
     void UseVariant();
 
     FwShaderProgram m_program;
-    std::array<FwGpuShaderRef, 64> m_pixelVariants;
+    std::array<FwGpuShaderRef, 128> m_pixelVariants;
     FwGpuBlendStateRef m_noColour;
     bool m_depthOnly = false;
+    bool m_nodeNearEye = false;  // the node being drawn comes within the near fade
     uint32_t m_materialBits = kBaseTex | kEmissiveTex | kMrTex;
     int m_boundVariant = -1;  // -1: the program bound by SetToDevice
     FwConstantBlock<CbObject> m_cbObject;

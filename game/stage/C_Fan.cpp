@@ -25,6 +25,12 @@ constexpr int kUpdatesPerSegment = 8;
 constexpr float kUVStep = 0.04f;
 constexpr float kHumVolume = 1.0f;
 constexpr float kTitleHumVolume = 3.0f;
+// The column's faces fade out near the eye, so that riding or following it is not a white-out.
+// The camera trails the player by about 15: the near side of a ridden column, some 11 away,
+// keeps less than half its glow, the far side beyond the player nearly all of it, and walls
+// around a camera inside the column none. A column wholly 18 or more away is as designed.
+constexpr float kFadeStart = 6.0f;
+constexpr float kFadeEnd = 18.0f;
 
 const float4x4& BladeStep()
 {
@@ -166,6 +172,7 @@ void C_Fan::Draw()
     shader.DrawModel(hitboxModel, 0.0f);
 
     shader.SetUVOffset(tornadoUV);
+    shader.SetNearFade(kFadeStart, kFadeEnd);
     glow.Begin();
     for (int i = 0; i < length; ++i) {
         const float alpha = SegmentAlpha(i);
@@ -175,6 +182,7 @@ void C_Fan::Draw()
         shader.DrawModel(tornadoModel, alpha);
     }
     glow.End(true);
+    shader.SetNearFade(0, 0);
 }
 
 }  // namespace fw

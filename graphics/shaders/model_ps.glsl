@@ -3,9 +3,11 @@
 // lights with a linear fall-off; then optional exponential fog.
 // Each program is built for what its draws need: FW_LIT (0 unlit, 1 lit, 2 as the object's
 // light switch says), FW_BASE_TEX, FW_EMISSIVE_TEX and FW_MR_TEX for textures that are not
-// the 1x1 white one, FW_FOG for a camera with its fog on, and FW_DEPTH_ONLY for a pass that
-// only lays down depth (the alpha test still drops what it would drop). The software renderer pays for every instruction in every pixel, even
-// in branches no pixel takes. The object's and the material's values arrive as flat inputs,
+// the 1x1 white one, FW_FOG for a camera with its fog on, FW_DEPTH_ONLY for a pass that
+// only lays down depth (the alpha test still drops what it would drop), and FW_NEAR_FADE
+// (0 none, 1 always, 2 as the object's distances say) for faces that fade out near the eye.
+// The software renderer pays for every instruction in every pixel, even in branches no pixel
+// takes. The object's and the material's values arrive as flat inputs,
 // so writing them between draws leaves the pixel stage's state alone.
 #ifndef FW_LIT
 #define FW_LIT 2
@@ -24,6 +26,9 @@
 #endif
 #ifndef FW_DEPTH_ONLY
 #define FW_DEPTH_ONLY 0
+#endif
+#ifndef FW_NEAR_FADE
+#define FW_NEAR_FADE 2
 #endif
 struct PointLight {
     vec3 color;
@@ -51,6 +56,9 @@ flat in vec4 v_baseColor;
 flat in vec4 v_emissiveMetallic;    // emissive factor, metallic factor
 flat in vec2 v_roughnessThreshold;  // roughness factor, alpha-test threshold
 flat in int v_lightEnable;
+#if FW_NEAR_FADE != 0
+flat in vec2 v_nearFade;  // nothing shows nearer the eye than x, all of it from y on
+#endif
 out vec4 SV_Target;
 
 const float kInvPi = 0.31830987;
@@ -107,13 +115,25 @@ void main()
     vec4 albedo = v_baseColor * v_color;
 #endif
     float am = v_baseColor.a;
+#if FW_NEAR_FADE != 0
+    // Faded through alpha, so a face that has gone is dropped by the alpha test.
+    vec3 toCam = g_CamPos - v_worldPos;
+    float dist = length(toCam);
+#if FW_NEAR_FADE == 1
+    albedo.a *= smoothstep(v_nearFade.x, v_nearFade.y, dist);
+#else
+    if (v_nearFade.y > 0.0) albedo.a *= smoothstep(v_nearFade.x, v_nearFade.y, dist);
+#endif
+#endif
     if (v_roughnessThreshold.y >= albedo.a) discard;
 #if FW_DEPTH_ONLY
     SV_Target = vec4(0.0);
     return;
 #endif
+#if FW_NEAR_FADE == 0
     vec3 toCam = g_CamPos - v_worldPos;
     float dist = length(toCam);
+#endif
 #if FW_LIT == 0
     vec3 colour = albedo.rgb * am;
 #elif FW_LIT == 1

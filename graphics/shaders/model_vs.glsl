@@ -24,6 +24,7 @@ flat out vec4 v_baseColor;
 flat out vec4 v_emissiveMetallic;
 flat out vec2 v_roughnessThreshold;
 flat out int v_lightEnable;
+flat out vec2 v_nearFade;
 
 void main()
 {
@@ -37,4 +38,5 @@ void main()
     v_emissiveMetallic = vec4(g_Material.Emissive, g_Material.Metallic);
     v_roughnessThreshold = vec2(g_Material.Roughness, g_AlphaTestThreshold);
     v_lightEnable = g_LightEnable;
+    v_nearFade = g_NearFade;
 }

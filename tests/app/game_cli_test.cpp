@@ -470,12 +470,12 @@ TEST(GameBinary, FullScalePicturesAreUnchanged)
     ExpectPictures({{40, 0xbbfe730448a1c43aull, "the title fading out, its options hint"},
                     {100, 0x699a9033e13f4dfcull, "stage 1 with its name, the timer"},
                     {603, 0xc83e86f66c19917cull, "stage 1 cleared, its time, the prompt"},
-                    {1348, 0xdbfe951c9db6f241ull, "stage 2, fans"},
+                    {1348, 0x348333d7db611facull, "stage 2, fans"},
                     {2357, 0x0910a4b2a52966f8ull, "stage 5 with its name, the wind"},
-                    {3022, 0x968146e9918152aaull, "stage 6"},
-                    {3843, 0xa0b02144b8a055adull, "stage 7"},
+                    {3022, 0x4de93f8c638b6b78ull, "stage 6"},
+                    {3843, 0x9a9da90ce11b7c26ull, "stage 7"},
                     {5382, 0xb0bee16e6ced824aull, "stage 8 cleared, fading"},
-                    {9964, 0xa5db30825c34f19bull, "the last stage cleared, its time, fading"}},
+                    {9964, 0x7c443855073de44bull, "the last stage cleared, its time, fading"}},
                    "full");
 }
 
@@ -489,9 +489,9 @@ TEST(GameBinary, WithoutTheTimerAStageIsTheDesignedPicture)
     std::filesystem::create_directories(profile);
     std::ofstream(profile + "/settings.ini") << "stage_timer = off\n";
     ExpectPictures({{100, 0x2a98ac360bbc2810ull, "stage 1 with its name"},
-                    {1348, 0xdfab6dcf5106ac71ull, "stage 2, fans"},
-                    {3843, 0x0aa816ce4d5db7c1ull, "stage 7"},
-                    {7939, 0xc46b03795b5f501eull, "stage 13, through the curtain"}},
+                    {1348, 0x788e42b3769ed8deull, "stage 2, fans"},
+                    {3843, 0xe78a599c2afc4112ull, "stage 7"},
+                    {7939, 0x8747b17dd6428734ull, "stage 13, through the curtain"}},
                    "no-timer", "--profile " + profile);
     std::filesystem::remove_all(profile);
 }

@@ -4,4 +4,5 @@ layout(std140, row_major) uniform cbObject {
     vec2 g_UVTiling;
     int g_LightEnable;
     float g_AlphaTestThreshold;
+    vec2 g_NearFade;
 };
