@@ -468,14 +468,15 @@ void ExpectPictures(const std::vector<Picture>& pictures, const std::string& nam
 TEST(GameBinary, FullScalePicturesAreUnchanged)
 {
     ExpectPictures({{40, 0xbbfe730448a1c43aull, "the title fading out, its options hint"},
-                    {100, 0x699a9033e13f4dfcull, "stage 1 with its name, the timer"},
+                    {100, 0xee0c9e0e924c266aull, "stage 1 with its name, the timer"},
                     {603, 0xc83e86f66c19917cull, "stage 1 cleared, its time, the prompt"},
                     {1348, 0x348333d7db611facull, "stage 2, fans"},
                     {2357, 0x0910a4b2a52966f8ull, "stage 5 with its name, the wind"},
                     {3022, 0x4de93f8c638b6b78ull, "stage 6"},
-                    {3843, 0x9a9da90ce11b7c26ull, "stage 7"},
+                    {3843, 0x827caa4b2e7a9a61ull, "stage 7"},
                     {5382, 0xb0bee16e6ced824aull, "stage 8 cleared, fading"},
-                    {9964, 0x7c443855073de44bull, "the last stage cleared, its time, fading"}},
+                    {9964, 0xde666527c775c2eaull, "stage 15 cleared, its time, fading"},
+                    {10970, 0x9e06cfa9fa3e44feull, "the ending, the whole game's time"}},
                    "full");
 }
 
@@ -488,9 +489,9 @@ TEST(GameBinary, WithoutTheTimerAStageIsTheDesignedPicture)
     std::filesystem::remove_all(profile);
     std::filesystem::create_directories(profile);
     std::ofstream(profile + "/settings.ini") << "stage_timer = off\n";
-    ExpectPictures({{100, 0x2a98ac360bbc2810ull, "stage 1 with its name"},
+    ExpectPictures({{100, 0x25648ef6a69f8456ull, "stage 1 with its name"},
                     {1348, 0x788e42b3769ed8deull, "stage 2, fans"},
-                    {3843, 0xe78a599c2afc4112ull, "stage 7"},
+                    {3843, 0x187ac3087c60ce4dull, "stage 7"},
                     {7939, 0x8747b17dd6428734ull, "stage 13, through the curtain"}},
                    "no-timer", "--profile " + profile);
     std::filesystem::remove_all(profile);
