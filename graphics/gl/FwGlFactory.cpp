@@ -31,12 +31,16 @@ void EnableDebugOutput()
 }
 #endif
 
-// "3.0", or "OpenGL ES 3.0": what the current context offers.
+// "3.0", or "ES 3.0": what the current context offers.
 std::string CurrentVersion()
 {
+#if FW_GL_ES
+    return "ES 3.0";
+#else
     const int v = epoxy_gl_version();
     return (epoxy_is_desktop_gl() ? "" : "ES ") + std::to_string(v / 10) + "." +
            std::to_string(v % 10);
+#endif
 }
 
 }  // namespace
