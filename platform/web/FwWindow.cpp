@@ -11,6 +11,13 @@
 #include "platform/FwGamepad.h"
 #include "platform/FwInput.h"
 
+// The browser's language tag ("ja", "en-GB"), into out.
+EM_JS(void, BreezePreferredLanguage, (char* out, int size), {
+    let tag = "";
+    if (typeof navigator == "object" && navigator.language) tag = navigator.language;
+    stringToUTF8(tag, out, size);
+});
+
 namespace fw {
 
 namespace {
@@ -293,12 +300,7 @@ void FwSetRelativePointer(bool on)
 std::string FwPreferredLanguage()
 {
     char tag[64] = {0};
-    EM_ASM(
-        {
-            var lang = (typeof navigator != = 'undefined' && navigator.language) || '';
-            stringToUTF8(lang, $0, $1);
-        },
-        tag, static_cast<int>(sizeof tag));
+    BreezePreferredLanguage(tag, static_cast<int>(sizeof tag));
     return tag;
 }
 
