@@ -470,7 +470,7 @@ TEST(GameBinary, FullScalePicturesAreUnchanged)
     ExpectPictures({{40, 0xbbfe730448a1c43aull, "the title fading out, its options hint"},
                     {100, 0xee0c9e0e924c266aull, "stage 1 with its name, the timer"},
                     {603, 0xc83e86f66c19917cull, "stage 1 cleared, its time, the prompt"},
-                    {1348, 0x348333d7db611facull, "stage 2, fans"},
+                    {1348, 0x348333d7db611facull, "stage 3, the updraft"},
                     {2357, 0x0910a4b2a52966f8ull, "stage 5 with its name, the wind"},
                     {3022, 0x4de93f8c638b6b78ull, "stage 6"},
                     {3843, 0x827caa4b2e7a9a61ull, "stage 7"},
@@ -490,7 +490,7 @@ TEST(GameBinary, WithoutTheTimerAStageIsTheDesignedPicture)
     std::filesystem::create_directories(profile);
     std::ofstream(profile + "/settings.ini") << "stage_timer = off\n";
     ExpectPictures({{100, 0x25648ef6a69f8456ull, "stage 1 with its name"},
-                    {1348, 0x788e42b3769ed8deull, "stage 2, fans"},
+                    {1348, 0x788e42b3769ed8deull, "stage 3, the updraft"},
                     {3843, 0x187ac3087c60ce4dull, "stage 7"},
                     {7939, 0x8747b17dd6428734ull, "stage 13, through the curtain"}},
                    "no-timer", "--profile " + profile);
