@@ -12,7 +12,7 @@ struct C_MenuInput {
     bool back = false;     // Escape, the pad's east button
     bool pause = false;    // P, the pad's Start
     bool escape = false;   // Escape alone: the title quits on it
-    bool options = false;  // O: the title opens the options
+    bool options = false;  // O: the title opens the options (so does the pad's Start)
     bool click = false;    // the left mouse button went down
     int pointerX = -1, pointerY = -1;
     bool pointerMoved = false;

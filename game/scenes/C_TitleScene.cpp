@@ -86,7 +86,8 @@ void C_TitleScene::Update()
         if (!menu) latch = GetInput().IsKeyHeld(kKeySpace);
     } else if (!starting && in.escape && FwWindow::CanQuit()) {
         GetApplication()->m_window.RequestClose();
-    } else if (!starting && in.options) {
+    } else if (!starting && (in.options || in.pause)) {
+        // A pad has no O: its Start, which pauses a stage, opens the options here.
         menu = std::make_unique<C_TitleMenu>(C_TitleMenu::Opening::Options);
     } else if (!GetInput().IsKeyHeld(kKeySpace)) {
         // Space counts once per press, and not while still held from the game.

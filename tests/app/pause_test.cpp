@@ -165,6 +165,14 @@ TEST(Pause, TitleOpensTheOptionsAndEscapeQuits)
     EXPECT_EQ(t[25]["fade"], 0);
     EXPECT_EQ(t[30]["menu"], nullptr);
     EXPECT_EQ(t[40]["scene"], "title");
+
+    // A pad has no O: its Start (P) opens them too, and its east button (Back) closes them.
+    const Trace pad =
+        RunScript(FanAndWind(), "0 none\n10 P\n11 none\n20 Back\n21 none\n", 30, "", true);
+    ASSERT_EQ(pad.Size(), 30u);
+    EXPECT_EQ(pad[10]["menu"], (Json{{"name", "options"}, {"item", "Music volume"}}));
+    EXPECT_EQ(pad[20]["menu"], nullptr);
+    EXPECT_EQ(pad[29]["scene"], "title");
 }
 
 // Quit to title from the pause menu ends the stage; the title comes next.
