@@ -1,5 +1,7 @@
 #include "app/FwProgress.h"
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -21,12 +23,29 @@ const char* kRunHeader = "# BREEZE RIG: the best run of a stage, kept to watch a
 // Longer than any stage is played: a bigger number is damage.
 constexpr int kMostFrames = 1000000;
 constexpr const char* kGameKey = "whole_game";
+// A game is at most this many stages, each at most kMostFrames long.
+constexpr int kMostStages = 1000;
+constexpr long long kMostGameFrames = static_cast<long long>(kMostFrames) * kMostStages;
 
 std::string Number(float v)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
     return text;
+}
+
+// A whole number of plain digits from 1 to most; anything else, a sign, spaces or a number
+// too big to keep is refused, never wrapped.
+bool ReadCount(const std::string& text, long long most, int& out)
+{
+    long long n = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, n);
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || ec != std::errc() ||
+        ptr != end || n < 1 || n > most)
+        return false;
+    out = static_cast<int>(n);
+    return true;
 }
 
 bool ReadFloats(std::istringstream& in, std::vector<float>& out)
@@ -93,9 +112,8 @@ bool FwParseBestRun(const std::string& text, FwBestRun& run, std::string& why)
             input += rest + "\n";
         } else if (kind == "pose") {
             std::vector<float> pose;
-            if (!ReadFloats(words, pose) || pose.empty() ||
-                (!run.poses.empty() && pose.size() != run.poses.front().size()))
-                return fail("a pose needs as many numbers as the first");
+            if (!ReadFloats(words, pose) || pose.size() != kRunPoseSize)
+                return fail("a pose needs " + std::to_string(kRunPoseSize) + " numbers");
             run.poses.push_back(std::move(pose));
         } else {
             return fail("unknown line '" + kind + "'");
@@ -133,20 +151,17 @@ void FwPlayerProgress::Open(const std::string& folder)
     m_file.Load(path, problems);
     for (const auto& [key, value] : m_file.Entries()) {
         int level = 0, frames = 0;
-        char tail = 0;
         if (key == kGameKey) {
-            // A game is at most a thousand stages long.
-            if (std::sscanf(value.c_str(), "%d%c", &frames, &tail) == 1 && frames > 0 &&
-                frames / 1000 <= kMostFrames)
+            if (ReadCount(value, kMostGameFrames, frames))
                 m_gameBest = frames;
             else
                 problems.push_back(path + ":" + std::to_string(m_file.LineOf(key)) + ": " + key +
                                    " needs a time in frames; it is left out");
             continue;
         }
-        if (std::sscanf(key.c_str(), "stage_%d%c", &level, &tail) != 1 || level <= 0) continue;
-        if (std::sscanf(value.c_str(), "%d%c", &frames, &tail) == 1 && frames > 0 &&
-            frames <= kMostFrames)
+        if (key.compare(0, 6, "stage_") != 0 || !ReadCount(key.substr(6), kMostStages, level))
+            continue;
+        if (ReadCount(value, kMostFrames, frames))
             m_best[level] = frames;
         else
             problems.push_back(path + ":" + std::to_string(m_file.LineOf(key)) + ": " + key +
@@ -159,6 +174,11 @@ int FwPlayerProgress::Best(int level) const
 {
     const auto it = m_best.find(level);
     return it == m_best.end() ? -1 : it->second;
+}
+
+int FwPlayerProgress::FurthestCleared() const
+{
+    return m_best.empty() ? 0 : m_best.rbegin()->first;
 }
 
 int FwPlayerProgress::FirstNotCleared() const
@@ -194,29 +214,46 @@ bool FwPlayerProgress::LoadRun(int level, FwBestRun& run) const
 
 bool FwPlayerProgress::Clear(int level, const FwBestRun& run)
 {
+    m_saveFailed = false;
     // A run that keeps nothing does not remember either: its next stages race no ghost.
-    if (m_folder.empty()) return false;
+    // Nothing is kept that would not be read back.
+    if (m_folder.empty() || run.frames <= 0 || run.frames > kMostFrames) return false;
     const int best = Best(level);
     if (best >= 0 && run.frames >= best) return false;
-    m_best[level] = run.frames;
     // The run first: a crash between the two leaves the old best with a run that is not its
     // own, which loading then refuses, rather than a best whose run is lost.
     const std::string runPath = RunPath(level);
-    if (FwWriteFileAtomically(runPath, FwBestRunText(run)))
-        FwPersistUserFile(runPath);
-    else
-        std::fprintf(stderr, "breeze-rig: %s: cannot write the run\n", runPath.c_str());
+    if (!FwWriteFileAtomically(runPath, FwBestRunText(run))) {
+        std::fprintf(stderr, "breeze-rig: %s: cannot write the run; the time is not kept\n",
+                     runPath.c_str());
+        m_saveFailed = true;
+        return false;
+    }
+    FwPersistUserFile(runPath);
+    // Only what is on disk is remembered, so the next start reads the same.
+    const FwKeyValueFile before = m_file;
     m_file.Set("stage_" + std::to_string(level), std::to_string(run.frames));
-    Save();
+    if (!Save()) {
+        m_file = before;
+        m_saveFailed = true;
+        return false;
+    }
+    m_best[level] = run.frames;
     return true;
 }
 
 bool FwPlayerProgress::ClearGame(int frames)
 {
-    if (m_folder.empty() || frames <= 0 || (m_gameBest >= 0 && frames >= m_gameBest)) return false;
-    m_gameBest = frames;
+    if (m_folder.empty() || frames <= 0 || frames > kMostGameFrames ||
+        (m_gameBest >= 0 && frames >= m_gameBest))
+        return false;
+    const FwKeyValueFile before = m_file;
     m_file.Set(kGameKey, std::to_string(frames));
-    Save();
+    if (!Save()) {
+        m_file = before;
+        return false;
+    }
+    m_gameBest = frames;
     return true;
 }
 

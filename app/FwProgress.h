@@ -17,6 +17,10 @@ namespace fw {
 // A stage played from its first frame to its goal: the state it began from, the keys and
 // mouse of each frame (input frames count from the stage's first frame), and the rig's pose
 // each frame.
+// Numbers in each pose of a kept run: the rig's position, yaw, roll, bolt, weathercock, kite
+// and sail.
+constexpr size_t kRunPoseSize = 9;
+
 struct FwBestRun {
     int frames = 0;  // the stage's time (the poses run from the stage's first frame)
     std::vector<float> start;
@@ -44,11 +48,16 @@ public:
     bool Any() const { return !m_best.empty(); }
     // The first stage not cleared, counting from 1.
     int FirstNotCleared() const;
+    // The furthest stage cleared, or 0.
+    int FurthestCleared() const;
     // The kept run of the stage; false when there is none whole.
     bool LoadRun(int level, FwBestRun& run) const;
-    // A clear: kept with its run when it is the best; true when it is a new best (never for
-    // a run that keeps no progress). A failed write is one line on stderr: the game goes on.
+    // A clear: kept with its run when it is the best; true when it is a new best and was
+    // written (never for a run that keeps no progress). A failed write is one line on stderr,
+    // keeps nothing and sets SaveFailed: the game goes on.
     bool Clear(int level, const FwBestRun& run);
+    // The last Clear had a better time but could not write it.
+    bool SaveFailed() const { return m_saveFailed; }
 
     std::string RunPath(int level) const;
 
@@ -64,6 +73,7 @@ private:
     FwKeyValueFile m_file;
     std::map<int, int> m_best;
     int m_gameBest = -1;
+    bool m_saveFailed = false;
 };
 
 FwPlayerProgress& GetPlayerProgress();

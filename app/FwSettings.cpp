@@ -1,7 +1,9 @@
 #include "app/FwSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/FwUserFolders.h"
 #include "platform/FwUserStorage.h"
@@ -114,6 +116,12 @@ void FwPlayerSettings::Open(const std::string& path)
     std::vector<std::string> problems;
     m_file.Load(path, problems);
     FwSettingsFromFile(m_file, path, m_settings, problems);
+    // In the file's order, whichever reader found them.
+    const auto line = [&](const std::string& p) {
+        return std::strtol(p.c_str() + std::min(p.size(), path.size() + 1), nullptr, 10);
+    };
+    std::stable_sort(problems.begin(), problems.end(),
+                     [&](const std::string& a, const std::string& b) { return line(a) < line(b); });
     for (const std::string& p : problems) std::fprintf(stderr, "breeze-rig: %s\n", p.c_str());
 }
 

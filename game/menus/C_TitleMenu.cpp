@@ -66,7 +66,10 @@ void C_TitleMenu::OpenStages(int selected)
 {
     const FwPlayerProgress& progress = GetPlayerProgress();
     std::vector<C_MenuItem> rows;
-    const int last = ContinueLevel();
+    // Every stage up to the furthest cleared and the next: a damaged entry on the way costs
+    // only its own stage.
+    const int last =
+        std::min(std::max(ContinueLevel(), progress.FurthestCleared() + 1), StageCount());
     for (int level = 1; level <= last; ++level) {
         C_MenuItem row{StageName(level), {}, 0};
         row.lead = std::to_string(level);

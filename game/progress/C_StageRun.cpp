@@ -10,6 +10,9 @@
 
 namespace fw {
 
+// The kept run holds the rig's poses as the rig gives them.
+static_assert(C_Player::kPoseSize == kRunPoseSize);
+
 namespace {
 
 constexpr float kGhostAlpha = 0.35f;
@@ -38,6 +41,7 @@ void C_StageRun::Start(int level, std::vector<float> start, bool watching)
     m_counting = m_stopped = false;
     m_time = 0;
     m_newBest = false;
+    m_notSaved = false;
     m_frame = 0;
     m_run = FwBestRun();
     m_run.start = std::move(start);
@@ -67,6 +71,7 @@ void C_StageRun::Frame(const FwInputState& input, const C_Player& player, bool w
     m_run.frames = m_time;
     if (m_watching || m_time <= 0) return;
     m_newBest = GetPlayerProgress().Clear(m_level, m_run);
+    m_notSaved = GetPlayerProgress().SaveFailed();
     if (m_newBest) m_best = m_time;
 }
 
@@ -98,6 +103,8 @@ void C_StageRun::DrawCleared(float offset) const
     line += "    BEST " + Format(best);
     m_text->Draw(line, 0, -135 + offset, 46, kTimerColour, 0.5f);
     if (m_newBest) m_text->Draw("NEW BEST", 0, -195 + offset, 56, kBestColour, 0.5f);
+    if (m_notSaved)
+        m_text->Draw("THE TIME COULD NOT BE SAVED", 0, -195 + offset, 40, kTimerColour, 0.5f);
 }
 
 void C_StageRun::WriteTrace(FwTraceRecord& record) const

@@ -55,7 +55,8 @@ private:
     int m_time = 0;
     int m_best = -1;
     bool m_newBest = false;
-    int m_frame = 0;  // frames of the stage so far
+    bool m_notSaved = false;  // a better time the progress could not write
+    int m_frame = 0;          // frames of the stage so far
     FwBestRun m_run;
     FwBestRun m_ghost;
     bool m_hasGhost = false;

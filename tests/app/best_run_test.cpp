@@ -168,4 +168,24 @@ TEST(BestRun, TheTitleOffersToContinueOnlyWithProgress)
     EXPECT_EQ(kept[61]["time"], 1) << "its start stands right above its goal";
 }
 
+// A damaged entry costs only its stage: with the whole game cleared but stage 2's line
+// damaged, Continue and the stage select's first row are stage 2, and the select still goes
+// on to the last stage.
+TEST(BestRun, ADamagedEntryHidesNoLaterStage)
+{
+    const std::string profile = Profile("damaged-entry");
+    std::ofstream ini(profile + "/progress.ini");
+    for (int level = 1; level <= 16; ++level)
+        ini << "stage_" << level << " = " << (level == 2 ? "damaged" : "500") << "\n";
+    ini.close();
+    // Space opens the menus, Down and Space the stage select (on stage 2), then Down 14 times.
+    std::string script = "0 Space\n1 none\n10 Down\n11 none\n20 Space\n21 none\n";
+    for (int i = 0; i < 14; ++i)
+        script += std::to_string(30 + 4 * i) + " Down\n" + std::to_string(31 + 4 * i) + " none\n";
+    const Trace t = RunScript(fw::test::GameDataRoot() + "/Data", script, 100,
+                              "--renderer null --profile " + profile);
+    EXPECT_EQ(t[25]["menu"], (Json{{"name", "stages"}, {"item", "2  Ride the Wind"}}));
+    EXPECT_EQ(t[99]["menu"], (Json{{"name", "stages"}, {"item", "16  Windward Keep"}}));
+}
+
 }  // namespace

@@ -30,7 +30,8 @@ FwBestRun KeptRun(int frames, int poses)
     run.frames = frames;
     run.start = {1.5f, -2, 0.1f};
     run.input = {{0, {}}, {3, {fw::KeyBit(fw::kKeyW), 4, -1}}};
-    for (int i = 0; i < poses; ++i) run.poses.push_back({float(i), 0.25f, -3e-7f});
+    for (int i = 0; i < poses; ++i)
+        run.poses.push_back({float(i), 0.25f, -3e-7f, 90, 0, 0.5f, 0, 1, 1});
     return run;
 }
 
@@ -62,6 +63,10 @@ TEST(Progress, ARunReadsBackAsItWasWritten)
 TEST(Progress, ADamagedRunIsRefusedWithItsLine)
 {
     const std::string good = fw::FwBestRunText(KeptRun(5, 5));
+    std::string onePose;
+    std::istringstream lines(good);
+    for (std::string line; std::getline(lines, line);)
+        onePose += (line.rfind("pose ", 0) == 0 ? line.substr(0, line.find(' ', 5)) : line) + "\n";
     const auto without = [&](const std::string& what) {
         std::string text = good;
         text.erase(text.find(what), what.size());
@@ -76,8 +81,10 @@ TEST(Progress, ADamagedRunIsRefusedWithItsLine)
         {"no frames line", without("frames 5\n"), "frames or start line is missing"},
         {"a bad count", "frames -3\n" + good, "line 1: frames needs"},
         {"garbage", good + "w#@!\n", "unknown line"},
-        {"a pose of another size", good + "pose 1 2\n", "as many numbers"},
-        {"not a number", good + "pose 1 nan 2\n", "as many numbers"},
+        {"a pose of another size", good + "pose 1 2\n", "a pose needs 9 numbers"},
+        {"not a number", good + "pose 1 nan 2\n", "a pose needs 9 numbers"},
+        // Poses that agree with each other but not with the rig: the trace would read past.
+        {"poses of one number", onePose, "a pose needs 9 numbers"},
         {"a bad input line", good + "input 2 Jump\n", "unknown key 'Jump'"},
         {"input after the last pose", good + "input 40 W\n", "poses for 5 frames"},
     };
@@ -116,6 +123,69 @@ TEST(Progress, DamagedTimesCostOnlyTheirStage)
     text << in.rdbuf();
     EXPECT_NE(text.str().find("from_a_newer_game = 1"), std::string::npos);
     EXPECT_NE(text.str().find("stage_1 = 350"), std::string::npos);
+}
+
+// Numbers too big to keep are refused, never wrapped: a time past an int's range is not a
+// short time, a stage number past it is not stage 1.
+TEST(Progress, NumbersThatDoNotFitAreRefusedNotWrapped)
+{
+    const std::string dir = Folder("wrapped");
+    std::ofstream(dir + "/progress.ini")
+        << "stage_1 = 4294967731\nstage_4294967297 = 500\nstage_2 = 300\nstage_+3 = 200\n"
+           "stage_4 = +250\nwhole_game = 99999999999999\n";
+    FwPlayerProgress progress;
+    testing::internal::CaptureStderr();
+    progress.Open(dir);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(progress.Cleared(1));
+    EXPECT_EQ(progress.Best(2), 300);
+    EXPECT_FALSE(progress.Cleared(3));
+    EXPECT_FALSE(progress.Cleared(4));
+    EXPECT_EQ(progress.GameBest(), -1);
+    EXPECT_NE(err.find("progress.ini:1: stage_1"), std::string::npos) << err;
+    EXPECT_NE(err.find("progress.ini:6: whole_game"), std::string::npos) << err;
+
+    // Nothing is written that would not be read back: a clear longer than a time can be.
+    FwBestRun longest = KeptRun(1000001, 1);
+    EXPECT_FALSE(progress.Clear(1, longest));
+    EXPECT_FALSE(progress.Cleared(1));
+}
+
+// A better time that cannot be written is not announced and not remembered: the run's folder
+// taken by a file, or the progress file by a folder, and the next start reads what this saw.
+TEST(Progress, ATimeThatCannotBeWrittenIsNotABest)
+{
+    for (const char* blocked : {"runs", "progress.ini"}) {
+        SCOPED_TRACE(blocked);
+        const std::string dir = Folder(std::string("blocked-") + blocked);
+        std::ofstream(dir + "/progress.ini") << "stage_1 = 400\n";
+        FwPlayerProgress progress;
+        progress.Open(dir);
+        std::filesystem::remove(dir + "/progress.ini");
+        if (std::string(blocked) == "runs") {
+            std::ofstream(dir + "/progress.ini") << "stage_1 = 400\n";
+            std::ofstream(dir + "/runs") << "a file where the runs go\n";
+        } else {
+            std::filesystem::create_directories(dir + "/progress.ini/taken");
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(progress.Clear(1, KeptRun(300, 300)));
+        EXPECT_FALSE(progress.Clear(2, KeptRun(300, 300)));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(progress.SaveFailed());
+        EXPECT_EQ(progress.Best(1), 400);
+        EXPECT_FALSE(progress.Cleared(2));
+        EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+        // A better time that could be written clears the failure.
+        std::filesystem::remove_all(dir + "/runs");
+        std::filesystem::remove_all(dir + "/progress.ini");
+        EXPECT_TRUE(progress.Clear(1, KeptRun(300, 300)));
+        EXPECT_FALSE(progress.SaveFailed());
+        FwPlayerProgress again;
+        again.Open(dir);
+        EXPECT_EQ(again.Best(1), 300);
+        EXPECT_FALSE(again.Cleared(2));
+    }
 }
 
 // A clear is kept with its run only when it beats the best; the run loads back only while it

@@ -135,3 +135,27 @@ TEST(Settings, OnlyAPlayersOwnRunsReadThem)
     g_env.clear();
     EXPECT_EQ(FwSettingsPathOf(FwRunOptions{}, TestEnv), "") << "no home";
 }
+
+namespace fw {
+
+// Warnings come in the file's order, whether the line could not be read at all or held a
+// value the setting does not take.
+TEST(Settings, WarningsComeInTheFilesOrder)
+{
+    const std::string path = testing::TempDir() + "settings-order.ini";
+    std::ofstream(path) << "render_scale = 3\nnot a setting line\nmusic_volume = 7\n"
+                           "invert_look = maybe\n";
+    FwPlayerSettings player;
+    testing::internal::CaptureStderr();
+    player.Open(path);
+    const std::string err = testing::internal::GetCapturedStderr();
+    size_t at = 0;
+    for (const char* line :
+         {":1: render_scale", ":2: not a key", ":3: music_volume", ":4: invert_look"}) {
+        const size_t found = err.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " after " << at << " in\n" << err;
+        at = found;
+    }
+}
+
+}  // namespace fw
