@@ -29,5 +29,8 @@ heavy+='|ThePauseMenuShowsNoneOfTheStagesTexts)'
 heavy+='|ContentTest\.BuildsAreRepeatableAndRemoveWhatTheyNoLongerMake|Readability\.'
 phase "the sanitizer build" bash -c 'cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
     -DBREEZE_SANITIZE=ON -DBREEZE_BENCH=OFF >/dev/null && cmake --build build-asan -j"$(nproc)"'
+# The game's tests build their small stages with the plain build's content tool: the content
+# tool's own tests still run under the sanitizers.
 phase "the sanitizer tests" bash -c "cd build-asan && ASAN_OPTIONS=detect_leaks=0 \
+    BREEZE_TEST_DATA_TOOL='$PWD/build/breeze-tool' \
     ctest --output-on-failure -j\"\$(nproc)\" --timeout 600 -E '$heavy'"

@@ -118,9 +118,13 @@ inline std::string BuildTestData(const std::string& name, const std::vector<std:
     }
     list.close();
     const std::string data = TestTemp() + name + "/Data";
-    const std::string command = std::string(BREEZE_BINARY_DIR) +
-                                "/breeze-tool build-data --content " + content + " --out " + data +
-                                " 2>&1";
+    // The content tool is tested on its own; a sanitizer build of the game's tests may take
+    // it from the plain build (BREEZE_TEST_DATA_TOOL), where it makes the same files faster.
+    const char* other = std::getenv("BREEZE_TEST_DATA_TOOL");
+    const std::string tool =
+        other && *other ? other : std::string(BREEZE_BINARY_DIR) + "/breeze-tool";
+    const std::string command =
+        tool + " build-data --content " + content + " --out " + data + " 2>&1";
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "cannot build " << data;
     return data;
 }
