@@ -68,8 +68,8 @@ void C_TitleMenu::OpenStages(int selected)
     std::vector<C_MenuItem> rows;
     // Every stage up to the furthest cleared and the next: a damaged entry on the way costs
     // only its own stage.
-    const int last =
-        std::min(std::max(ContinueLevel(), progress.FurthestCleared() + 1), StageCount());
+    const int last = std::min(std::max(progress.FirstNotCleared(), progress.FurthestCleared() + 1),
+                              StageCount());
     for (int level = 1; level <= last; ++level) {
         C_MenuItem row{StageName(level), {}, 0};
         row.lead = std::to_string(level);
