@@ -118,10 +118,14 @@ TEST(Progress, ADamagedRunIsRefusedWithItsLine)
 TEST(Progress, DamagedTimesCostOnlyTheirStage)
 {
     const std::string dir = Folder("damaged");
-    std::ofstream(dir + "/progress.ini")
-        << "# comment\n" << Key(1) << " = 400\n" << Key(2) << " = fast\n" << Key(3) << " = -5\n"
-        << Key(4) << " = 99999999999\ngarbage line\n" << Key(5) << " = 300\n"
-        << "from_a_newer_game = 1\n" << Key(6) << " = 12";
+    std::ofstream(dir + "/progress.ini") << "# comment\n"
+                                         << Key(1) << " = 400\n"
+                                         << Key(2) << " = fast\n"
+                                         << Key(3) << " = -5\n"
+                                         << Key(4) << " = 99999999999\ngarbage line\n"
+                                         << Key(5) << " = 300\n"
+                                         << "from_a_newer_game = 1\n"
+                                         << Key(6) << " = 12";
     FwPlayerProgress progress;
     testing::internal::CaptureStderr();
     progress.Open(dir, Ids);
@@ -150,9 +154,9 @@ TEST(Progress, NumbersThatDoNotFitAreRefusedNotWrapped)
 {
     const std::string dir = Folder("wrapped");
     std::ofstream(dir + "/progress.ini")
-        << Key(1) << " = 4294967731\nstage_4294967297.v1s1 = 500\n" << Key(2)
-        << " = 300\nstage_+3.v1s3 = 200\n" << Key(4)
-        << " = +250\nwhole_game.v1game = 99999999999999\n";
+        << Key(1) << " = 4294967731\nstage_4294967297.v1s1 = 500\n"
+        << Key(2) << " = 300\nstage_+3.v1s3 = 200\n"
+        << Key(4) << " = +250\nwhole_game.v1game = 99999999999999\n";
     FwPlayerProgress progress;
     testing::internal::CaptureStderr();
     progress.Open(dir, Ids);
