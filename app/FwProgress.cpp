@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -89,6 +90,10 @@ bool ReadTimeKey(const std::string& key, int& level, std::string& id, bool& dama
         level = 0;
     } else if (name.compare(0, 6, kStageKey) != 0) {
         return false;
+    } else if (name.size() > 7 && name[6] == '0') {
+        // stage_01 would be a second key for stage 1: which one counts would be a guess.
+        damaged = true;
+        return true;
     } else if (!ReadCount(name.substr(6), kMostStages, level)) {
         damaged = true;
         return true;
@@ -144,6 +149,7 @@ bool FwParseBestRun(const std::string& text, FwBestRun& run, std::string& why)
     }
     std::istringstream lines(text);
     std::string input;
+    std::vector<int> inputLines;  // the file's line of each input line
     int lineNo = 0;
     bool sawFrames = false, sawStart = false;
     const auto fail = [&](const std::string& what) {
@@ -188,6 +194,7 @@ bool FwParseBestRun(const std::string& text, FwBestRun& run, std::string& why)
         } else if (kind == "input") {
             std::getline(words, rest);
             input += rest + "\n";
+            inputLines.push_back(lineNo);
         } else if (kind == "pose") {
             std::vector<float> pose;
             if (!ReadFloats(words, pose) || pose.size() != kRunPoseSize)
@@ -196,12 +203,20 @@ bool FwParseBestRun(const std::string& text, FwBestRun& run, std::string& why)
                 return fail("more poses than a stage is played");
             run.poses.push_back(std::move(pose));
         } else {
-            return fail("unknown line '" + kind + "'");
+            std::string shown;
+            for (const char c : kind.substr(0, 40)) shown += (c >= ' ' && c <= '~') ? c : '?';
+            return fail("unknown line '" + shown + "'");
         }
     }
     if (!sawFrames || !sawStart) return fail("the frames or start line is missing");
     std::string error;
-    if (!ParseInputScript(input, "input", run.input, error)) return fail(error);
+    if (!ParseInputScript(input, "input", run.input, error)) {
+        // "input:K: why" names the K-th input line: say the file's own line.
+        const size_t colon = error.find(':', 6);
+        const int k = std::atoi(error.c_str() + 6);
+        if (k >= 1 && static_cast<size_t>(k) <= inputLines.size()) lineNo = inputLines[k - 1];
+        return fail(colon == std::string::npos ? error : error.substr(colon + 2));
+    }
     // The time counts from the rig's first controllable frame: never more frames than the
     // stage was played, of which each has its pose. A run cut short has fewer.
     if (run.poses.size() < static_cast<size_t>(run.frames) ||
@@ -446,6 +461,12 @@ bool FwPlayerProgress::ClearGame(int frames)
 bool FwPlayerProgress::Save()
 {
     const std::string path = m_folder + "/progress.ini";
+    m_file.FitFor([](const std::string& key) {
+        int level = 0;
+        std::string id;
+        bool damaged = false;
+        return ReadTimeKey(key, level, id, damaged) && !damaged;
+    });
     if (m_file.Save(path, kHeader)) {
         FwPersistUserFile(path);
         return true;

@@ -1,5 +1,6 @@
 #include "app/FwSettings.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,9 +78,11 @@ void FwSettingsFromFile(const FwKeyValueFile& file, const std::string& path, FwS
 
 void FwSettingsToFile(const FwSettings& settings, FwKeyValueFile& file)
 {
+    // The shortest text that reads back as the same number.
     char sensitivity[32];
-    std::snprintf(sensitivity, sizeof sensitivity, "%g",
-                  static_cast<double>(settings.mouseSensitivity));
+    const auto written =
+        std::to_chars(sensitivity, sensitivity + sizeof sensitivity - 1, settings.mouseSensitivity);
+    *written.ptr = '\0';
     file.Set("music_volume", std::to_string(settings.musicVolume));
     file.Set("effects_volume", std::to_string(settings.effectsVolume));
     file.Set("mouse_sensitivity", sensitivity);
@@ -136,6 +139,7 @@ void FwPlayerSettings::Change(const FwSettings& settings)
     if (now.Entries().empty()) now = m_file;
     for (const auto& [key, value] : is.Entries())
         if (*was.Get(key) != value || !now.Get(key)) now.Set(key, value);
+    now.FitFor([&](const std::string& key) { return is.Get(key) != nullptr; });
     if (now.Save(m_path, kHeader)) {
         m_file = now;
         FwPersistUserFile(m_path);

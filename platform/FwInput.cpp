@@ -48,6 +48,14 @@ bool ParseInt(const std::string& token, long long& out)
     return ec == std::errc() && ptr == end;
 }
 
+// A word from the file as an error may quote it: no control bytes reach a terminal.
+std::string Quoted(const std::string& word)
+{
+    std::string out = "'";
+    for (const char c : word.substr(0, 40)) out += (c >= ' ' && c <= '~') ? c : '?';
+    return out + (word.size() > 40 ? "...'" : "'");
+}
+
 bool ParseLine(const std::string& line, FwInputEvent& event, std::string& why)
 {
     std::istringstream in(line);
@@ -55,7 +63,7 @@ bool ParseLine(const std::string& line, FwInputEvent& event, std::string& why)
     in >> token;
     long long frame = 0;
     if (!ParseInt(token, frame) || frame < 0) {
-        why = "expected a frame number, found '" + token + "'";
+        why = "expected a frame number, found " + Quoted(token);
         return false;
     }
     event.frame = static_cast<uint64_t>(frame);
@@ -96,7 +104,7 @@ bool ParseLine(const std::string& line, FwInputEvent& event, std::string& why)
                 known = true;
             }
         if (!known) {
-            why = "unknown key '" + token + "' (keys:";
+            why = "unknown key " + Quoted(token) + " (keys:";
             for (const auto& k : InputKeyNames()) why += std::string(" ") + k.name;
             why += ")";
             return false;

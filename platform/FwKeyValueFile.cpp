@@ -170,7 +170,8 @@ void FwKeyValueFile::Parse(const std::string& text, const std::string& path,
         const std::string line = Trim(text.substr(from, length));
         if (line.empty() || line[0] == '#') continue;
         std::string key, value;
-        if (!FwParseKeyValue(line, key, value)) {
+        // Kept, it is written back as "key = value": that must fit a line too.
+        if (!FwParseKeyValue(line, key, value) || key.size() + value.size() + 3 > kLongestKeyLine) {
             problem(number, "not a key = value line");
             continue;
         }
@@ -250,8 +251,15 @@ bool FwWriteFileAtomically(const std::string& path, const std::string& text)
     return true;
 }
 
+void FwKeyValueFile::FitFor(const std::function<bool(const std::string&)>& known)
+{
+    for (size_t i = m_entries.size(); i-- > 0 && m_entries.size() > kMostKeys;)
+        if (!known(m_entries[i].first)) Remove(std::string(m_entries[i].first));
+}
+
 bool FwKeyValueFile::Save(const std::string& path, const std::string& header) const
 {
+    if (m_entries.size() > kMostKeys) return false;
     std::ostringstream text;
     std::istringstream lines(header);
     for (std::string line; std::getline(lines, line);) text << "# " << line << "\n";

@@ -6,6 +6,7 @@
 // it, flushed to the disk and renamed over it, and the folder is synced. Keys this build does
 // not know are kept and written back.
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -44,8 +45,13 @@ public:
     // The line the key was read from, 0 for one set since.
     int LineOf(const std::string& key) const;
 
+    // Leaves out keys that `known` does not know, the last first, until no more are left than
+    // a file may hold: what is written can always be read back.
+    void FitFor(const std::function<bool(const std::string&)>& known);
+
     // Writes the header (each line as a comment), then every key in its order; makes the
-    // folder when it is missing. False when it could not, and then the old file is whole.
+    // folder when it is missing. False when it could not (or when it holds more keys than a
+    // file may), and then the old file is whole.
     bool Save(const std::string& path, const std::string& header) const;
 
 private:

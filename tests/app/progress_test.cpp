@@ -104,6 +104,15 @@ TEST(Progress, ADamagedRunIsRefusedWithItsLine)
         // Poses that agree with each other but not with the rig: the trace would read past.
         {"poses of one number", onePose, "a pose needs 9 numbers"},
         {"a bad input line", good + "input 2 Jump\n", "unknown key 'Jump'"},
+        // The file's own line, whatever follows it; no control byte is quoted back.
+        {"a bad input line among good ones",
+         [&] {
+             std::string text = good;
+             text.insert(text.find("input"), "input 1 Jump\n");
+             return text;
+         }(),
+         "line 8: unknown key 'Jump'"},
+        {"control bytes", good + "\x1b[2J\n", "unknown line '?[2J'"},
         {"input after the last pose", good + "input 40 W\n", "poses for 5 frames"},
         {"a stage that is no identity", good + "stage ../../x\n", "stage needs"},
         {"a look out of order", good + "look 2 1 plain\n", "a look needs"},
@@ -161,7 +170,8 @@ TEST(Progress, NumbersThatDoNotFitAreRefusedNotWrapped)
     std::ofstream(dir + "/progress.ini")
         << Key(1) << " = 4294967731\nstage_4294967297.v1s1 = 500\n"
         << Key(2) << " = 300\nstage_+3.v1s3 = 200\n"
-        << Key(4) << " = +250\nwhole_game.v1game = 99999999999999\n";
+        << Key(4) << " = +250\nwhole_game.v1game = 99999999999999\n"
+        << "stage_02.v1s2 = 100\n";
     FwPlayerProgress progress;
     testing::internal::CaptureStderr();
     progress.Open(dir, Ids);
@@ -173,6 +183,8 @@ TEST(Progress, NumbersThatDoNotFitAreRefusedNotWrapped)
     EXPECT_EQ(progress.GameBest(), -1);
     EXPECT_NE(err.find("progress.ini:1: stage_1"), std::string::npos) << err;
     EXPECT_NE(err.find("progress.ini:6: whole_game"), std::string::npos) << err;
+    // stage_02 would be a second entry of stage 2: it names no stage.
+    EXPECT_NE(err.find("progress.ini:7: stage_02.v1s2 names no stage"), std::string::npos) << err;
 
     // Nothing is written that would not be read back: a clear longer than a time can be.
     FwBestRun longest = KeptRun(fw::kMostRunFrames + 1, 1);

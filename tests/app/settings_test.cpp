@@ -103,6 +103,37 @@ TEST(Settings, WrittenAsTheyAreReadBack)
     EXPECT_FALSE(back.stageTimer);
     EXPECT_FALSE(back.ghost);
     ASSERT_NE(again.Get("from_a_newer_game"), nullptr);
+
+    // A sensitivity typed by hand keeps every digit the number has.
+    for (const float typed : {1.2345678f, 0.3f, 3.9999998f}) {
+        s.mouseSensitivity = typed;
+        FwKeyValueFile one;
+        FwSettingsToFile(s, one);
+        FwSettings read;
+        FwSettingsFromFile(one, path, read, problems);
+        EXPECT_EQ(read.mouseSensitivity, typed) << *one.Get("mouse_sensitivity");
+    }
+}
+
+// A file full of keys this game does not know still takes the player's changes: the last of
+// those keys make room, so that what is written reads back.
+TEST(Settings, AFileFullOfUnknownKeysStillTakesAChange)
+{
+    const std::string path = testing::TempDir() + "settings-full/settings.ini";
+    std::filesystem::create_directories(testing::TempDir() + "settings-full");
+    std::ofstream out(path);
+    for (size_t i = 0; i < fw::kMostKeys; ++i) out << "unknown_" << i << " = 1\n";
+    out.close();
+    FwPlayerSettings settings;
+    settings.Open(path);
+    FwSettings changed = settings.Get();
+    changed.musicVolume = 40;
+    settings.Change(changed);
+    FwPlayerSettings again;
+    testing::internal::CaptureStderr();
+    again.Open(path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(again.Get().musicVolume, 40);
 }
 
 TEST(Settings, OnlyAPlayersOwnRunsReadThem)

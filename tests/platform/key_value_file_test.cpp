@@ -66,6 +66,11 @@ TEST(KeyValueFile, DamageCostsOnlyTheDamagedLines)
          {{"b", "2"}},
          {"1: not a key = value line"}},
         {"Windows line ends", "a = 1\r\nb = 2\r\n", {{"a", "1"}, {"b", "2"}}, {}},
+        // It fits, but written back with its spaces it would not.
+        {"a line too long once written",
+         "a=" + std::string(kLongestKeyLine - 2, 'x') + "\nb = 2\n",
+         {{"b", "2"}},
+         {"1: not a key = value line"}},
     };
     const std::string dir = Folder("damage");
     for (const Case& c : cases) {
