@@ -16,6 +16,7 @@
 #include "assets/FwGameSystem.h"
 #include "game/scenes/C_GameScene.h"
 #include "game/scenes/C_TitleScene.h"
+#include "game/stage/C_StageIdentity.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
 #include "platform/FwFrameLoop.h"
@@ -30,7 +31,7 @@ bool C_Application::Init(int width, int height)
     const auto env = [](const char* name) -> const char* { return std::getenv(name); };
     FwPlayerSettings& player = GetPlayerSettings();
     player.Open(FwSettingsPathOf(m_options, env));
-    GetPlayerProgress().Open(FwProgressFolderOf(m_options, env));
+    GetPlayerProgress().Open(FwProgressFolderOf(m_options, env), StageOrGameIdentity);
     FwWindow::SetHeadless(m_options.headless);
     const FwLanguage language = FwPlayerLanguage();
     if (!m_window.Create(width, height, "BREEZE RIG", "Window")) {

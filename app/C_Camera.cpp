@@ -21,14 +21,19 @@ C_Camera::~C_Camera() { GetInput().SetPointerCaptured(false); }
 
 void C_Camera::MouseLook()
 {
+    // The player's sensitivity and inverted look; by default the designed 0.25 degrees.
+    const FwSettings& settings = GetPlayerSettings().Get();
+    MouseLook(settings.mouseSensitivity, settings.invertLook);
+}
+
+void C_Camera::MouseLook(float sensitivity, bool invert)
+{
     const FwInput& input = GetInput();
     // Motion made while the target is pinned is dropped, not saved for later.
     if (input.HasFocus() && m_followTarget) {
-        // The player's sensitivity and inverted look; by default the designed 0.25 degrees.
-        const FwSettings& settings = GetPlayerSettings().Get();
-        const float dy = static_cast<float>(input.MouseDy()) * (settings.invertLook ? -1.0f : 1.0f);
-        m_yaw += static_cast<float>(input.MouseDx()) * kSensitivity * settings.mouseSensitivity;
-        m_pitch += dy * kSensitivity * settings.mouseSensitivity;
+        const float dy = static_cast<float>(input.MouseDy()) * (invert ? -1.0f : 1.0f);
+        m_yaw += static_cast<float>(input.MouseDx()) * kSensitivity * sensitivity;
+        m_pitch += dy * kSensitivity * sensitivity;
         if (m_pitch < kPitchMin)
             m_pitch = kPitchMin;
         else if (m_pitch > kPitchMax)

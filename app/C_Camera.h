@@ -24,8 +24,10 @@ public:
     C_Camera(const C_Camera&) = delete;
     C_Camera& operator=(const C_Camera&) = delete;
 
-    // Once per update: the frame's mouse motion turns the camera; ends any pin.
+    // Once per update: the frame's mouse motion turns the camera; ends any pin. By the
+    // player's settings, or by the ones a watched run was played with.
     void MouseLook();
+    void MouseLook(float sensitivity, bool invert);
     // Places the eye and aims, and makes the view; a frame that is not drawn stops here.
     void Place(const float4x4& playerWorld, const FwModel& stageModel, const float4x4& stageWorld);
     // Writes the placed view and projection to the shader manager.

@@ -1,10 +1,11 @@
 #include "app/FwProgress.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "app/FwSettings.h"
@@ -16,16 +17,18 @@ namespace fw {
 namespace {
 
 const char* kHeader =
-    "BREEZE RIG progress: stage_N = the best time of stage N in frames of 16 ms,\n"
-    "whole_game = the best sum of the stage times of a game played from stage 1 in one go.\n"
-    "The game writes this file at each clear; a line it cannot read is left out.";
+    "BREEZE RIG progress: stage_N.ID = the best time in frames of 16 ms of stage N as it\n"
+    "was then (ID names that version), whole_game.ID = the best sum of the stage times of a\n"
+    "game played from stage 1 in one go. The game writes this file at each clear; a line\n"
+    "it cannot read is left out.";
 const char* kRunHeader = "# BREEZE RIG: the best run of a stage, kept to watch and race again.\n";
-// Longer than any stage is played: a bigger number is damage.
-constexpr int kMostFrames = 1000000;
 constexpr const char* kGameKey = "whole_game";
-// A game is at most this many stages, each at most kMostFrames long.
+constexpr const char* kStageKey = "stage_";
+// A game is at most this many stages, each at most kMostRunFrames long.
 constexpr int kMostStages = 1000;
-constexpr long long kMostGameFrames = static_cast<long long>(kMostFrames) * kMostStages;
+constexpr long long kMostGameFrames = static_cast<long long>(kMostRunFrames) * kMostStages;
+// The frames before a stage's time starts (its opening) are few; more is damage.
+constexpr size_t kMostPosesOverTime = 10000;
 
 std::string Number(float v)
 {
@@ -48,6 +51,14 @@ bool ReadCount(const std::string& text, long long most, int& out)
     return true;
 }
 
+bool IsIdentity(const std::string& id)
+{
+    if (id.empty() || id.size() > 64) return false;
+    for (const char c : id)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && !(c >= 'a' && c <= 'z')) return false;
+    return true;
+}
+
 bool ReadFloats(std::istringstream& in, std::vector<float>& out)
 {
     out.clear();
@@ -60,12 +71,56 @@ bool ReadFloats(std::istringstream& in, std::vector<float>& out)
     return true;
 }
 
+// "stage_N.ID" or "whole_game.ID", and the same without an identity as kept before them.
+// False for a key of neither kind; level 0 is the whole game's.
+bool ReadTimeKey(const std::string& key, int& level, std::string& id, bool& damaged)
+{
+    damaged = false;
+    std::string name = key;
+    id.clear();
+    const size_t dot = key.find('.');
+    if (dot != std::string::npos) {
+        name = key.substr(0, dot);
+        id = key.substr(dot + 1);
+    }
+    if (name == kGameKey) {
+        level = 0;
+    } else if (name.compare(0, 6, kStageKey) != 0) {
+        return false;
+    } else if (!ReadCount(name.substr(6), kMostStages, level)) {
+        damaged = true;
+        return true;
+    }
+    damaged = dot != std::string::npos && !IsIdentity(id);
+    return true;
+}
+
+std::string TimeKey(int level, const std::string& id)
+{
+    return (level == 0 ? std::string(kGameKey) : kStageKey + std::to_string(level)) + "." + id;
+}
+
 }  // namespace
+
+FwRunLook FwBestRun::LookAt(uint64_t frame) const
+{
+    FwRunLook look;
+    for (const FwRunLook& l : looks) {
+        if (l.frame > frame) break;
+        look = l;
+    }
+    return look;
+}
 
 std::string FwBestRunText(const FwBestRun& run)
 {
     std::string text = kRunHeader;
+    text += "stage " + run.stage + "\n";
+    text += "rules " + std::to_string(run.rules) + "\n";
     text += "frames " + std::to_string(run.frames) + "\n";
+    for (const FwRunLook& l : run.looks)
+        text += "look " + std::to_string(l.frame) + " " + Number(l.sensitivity) +
+                (l.invert ? " inverted\n" : " plain\n");
     text += "start";
     for (float v : run.start) text += " " + Number(v);
     text += "\n";
@@ -81,6 +136,10 @@ std::string FwBestRunText(const FwBestRun& run)
 bool FwParseBestRun(const std::string& text, FwBestRun& run, std::string& why)
 {
     run = FwBestRun();
+    if (text.size() > kMostRunBytes) {
+        why = "larger than " + std::to_string(kMostRunBytes) + " bytes";
+        return false;
+    }
     std::istringstream lines(text);
     std::string input;
     int lineNo = 0;
@@ -94,26 +153,45 @@ bool FwParseBestRun(const std::string& text, FwBestRun& run, std::string& why)
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
-        std::string kind;
+        std::string kind, rest;
         words >> kind;
         if (kind == "frames") {
             long long n = -1;
-            std::string rest;
-            if (!(words >> n) || (words >> rest) || n <= 0 || n > kMostFrames)
+            if (!(words >> n) || (words >> rest) || n <= 0 || n > kMostRunFrames)
                 return fail("frames needs a count of frames");
             run.frames = static_cast<int>(n);
             sawFrames = true;
+        } else if (kind == "stage") {
+            if (!(words >> run.stage) || (words >> rest) || !IsIdentity(run.stage))
+                return fail("stage needs the stage's identity");
+        } else if (kind == "rules") {
+            if (!(words >> rest) || !ReadCount(rest, 1000000, run.rules) || (words >> rest))
+                return fail("rules needs a version");
+        } else if (kind == "look") {
+            FwRunLook look;
+            std::string sensitivity, invert;
+            float s = 0;
+            if (!(words >> look.frame >> sensitivity >> invert) || (words >> rest) ||
+                !FwParsePlainNumber(sensitivity, s) || s < 0.25f || s > 4.0f ||
+                (invert != "plain" && invert != "inverted") ||
+                (!run.looks.empty() && look.frame <= run.looks.back().frame) ||
+                look.frame > kMostRunFrames + kMostPosesOverTime)
+                return fail("a look needs a later frame, a sensitivity and plain or inverted");
+            look.sensitivity = s;
+            look.invert = invert == "inverted";
+            run.looks.push_back(look);
         } else if (kind == "start") {
             if (!ReadFloats(words, run.start)) return fail("start needs numbers");
             sawStart = true;
         } else if (kind == "input") {
-            std::string rest;
             std::getline(words, rest);
             input += rest + "\n";
         } else if (kind == "pose") {
             std::vector<float> pose;
             if (!ReadFloats(words, pose) || pose.size() != kRunPoseSize)
                 return fail("a pose needs " + std::to_string(kRunPoseSize) + " numbers");
+            if (run.poses.size() >= kMostRunFrames + kMostPosesOverTime)
+                return fail("more poses than a stage is played");
             run.poses.push_back(std::move(pose));
         } else {
             return fail("unknown line '" + kind + "'");
@@ -138,12 +216,14 @@ std::string FwProgressFolderOf(const FwRunOptions& options, const char* (*getenv
     return FwProgressFolder(getenv);
 }
 
-void FwPlayerProgress::Open(const std::string& folder)
+void FwPlayerProgress::Open(const std::string& folder, FwIdentityOf identityOf)
 {
     m_folder = folder;
+    m_identityOf = std::move(identityOf);
+    m_identities.clear();
     m_file = FwKeyValueFile();
     m_best.clear();
-    m_gameBest = -1;
+    m_gameBest.clear();
     if (folder.empty()) return;
     const std::string path = folder + "/progress.ini";
     FwRestoreUserFile(path);
@@ -151,29 +231,66 @@ void FwPlayerProgress::Open(const std::string& folder)
     m_file.Load(path, problems);
     for (const auto& [key, value] : m_file.Entries()) {
         int level = 0, frames = 0;
-        if (key == kGameKey) {
-            if (ReadCount(value, kMostGameFrames, frames))
-                m_gameBest = frames;
-            else
-                problems.push_back(path + ":" + std::to_string(m_file.LineOf(key)) + ": " + key +
-                                   " needs a time in frames; it is left out");
-            continue;
-        }
-        if (key.compare(0, 6, "stage_") != 0 || !ReadCount(key.substr(6), kMostStages, level))
-            continue;
-        if (ReadCount(value, kMostFrames, frames))
-            m_best[level] = frames;
-        else
-            problems.push_back(path + ":" + std::to_string(m_file.LineOf(key)) + ": " + key +
-                               " needs a time in frames; that stage is left out");
+        std::string id;
+        bool damaged = false;
+        if (!ReadTimeKey(key, level, id, damaged)) continue;
+        const std::string where = path + ":" + std::to_string(m_file.LineOf(key)) + ": " + key;
+        if (damaged)
+            problems.push_back(where + " names no stage; it is left out");
+        else if (!ReadCount(value, level == 0 ? kMostGameFrames : kMostRunFrames, frames))
+            problems.push_back(where + " needs a time in frames; " +
+                               (level == 0 ? "it is" : "that stage is") + " left out");
     }
-    for (const std::string& p : problems) std::fprintf(stderr, "breeze-rig: %s\n", p.c_str());
+    ReadBests();
+    FwReportProblems(std::move(problems), path);
 }
+
+void FwPlayerProgress::ReadBests()
+{
+    m_best.clear();
+    m_gameBest.clear();
+    for (const auto& [key, value] : m_file.Entries()) {
+        int level = 0, frames = 0;
+        std::string id;
+        bool damaged = false;
+        if (!ReadTimeKey(key, level, id, damaged) || damaged ||
+            !ReadCount(value, level == 0 ? kMostGameFrames : kMostRunFrames, frames))
+            continue;
+        if (level == 0)
+            m_gameBest[id] = frames;
+        else
+            m_best[level][id] = frames;
+    }
+}
+
+std::string FwPlayerProgress::Identity(int level) const
+{
+    const auto it = m_identities.find(level);
+    if (it != m_identities.end()) return it->second;
+    std::string id = m_identityOf ? m_identityOf(level) : std::string();
+    if (!IsIdentity(id)) id.clear();
+    return m_identities[level] = id;
+}
+
+bool FwPlayerProgress::Cleared(int level) const { return m_best.count(level) > 0; }
 
 int FwPlayerProgress::Best(int level) const
 {
     const auto it = m_best.find(level);
-    return it == m_best.end() ? -1 : it->second;
+    const std::string id = it == m_best.end() ? std::string() : Identity(level);
+    if (id.empty()) return -1;
+    const auto best = it->second.find(id);
+    return best == it->second.end() ? -1 : best->second;
+}
+
+int FwPlayerProgress::EarlierBest(int level) const
+{
+    const auto it = m_best.find(level);
+    if (it == m_best.end() || Best(level) >= 0) return -1;
+    int best = -1;
+    for (const auto& [id, frames] : it->second)
+        if (best < 0 || frames < best) best = frames;
+    return best;
 }
 
 int FwPlayerProgress::FurthestCleared() const
@@ -188,28 +305,57 @@ int FwPlayerProgress::FirstNotCleared() const
     return level;
 }
 
+std::string FwPlayerProgress::RunPathOf(int level, const std::string& id, int frames) const
+{
+    return m_folder + "/runs/stage" + std::to_string(level) + "-" + id + "-" +
+           std::to_string(frames) + ".txt";
+}
+
 std::string FwPlayerProgress::RunPath(int level) const
 {
-    return m_folder + "/runs/stage" + std::to_string(level) + ".txt";
+    const int best = Best(level);
+    return best < 0 ? std::string() : RunPathOf(level, Identity(level), best);
 }
 
 bool FwPlayerProgress::LoadRun(int level, FwBestRun& run) const
 {
-    if (m_folder.empty() || !Cleared(level)) return false;
     const std::string path = RunPath(level);
+    if (m_folder.empty() || path.empty()) return false;
     FwRestoreUserFile(path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string why;
-    if (!FwParseBestRun(text.str(), run, why)) {
+    std::string text, why;
+    const FwReadResult read = FwReadPlainFile(path, kMostRunBytes, text, why);
+    if (read == FwReadResult::Missing) return false;
+    if (read == FwReadResult::Refused || !FwParseBestRun(text, run, why)) {
         std::fprintf(stderr, "breeze-rig: %s: %s; the run is not shown\n", path.c_str(),
                      why.c_str());
         return false;
     }
-    // A run from another best than the one kept belongs to nothing.
-    return run.frames == Best(level);
+    // A run of another best, stage or rules belongs to nothing here.
+    return run.frames == Best(level) && run.stage == Identity(level) &&
+           run.rules == kRulesVersion;
+}
+
+void FwPlayerProgress::Merge()
+{
+    const std::string path = m_folder + "/progress.ini";
+    FwRestoreUserFile(path);
+    FwKeyValueFile now;
+    std::vector<std::string> ignored;
+    now.Load(path, ignored);
+    // What this game knows and the file no longer holds, or holds worse, stays.
+    for (const auto& [key, value] : m_file.Entries()) {
+        const std::string* there = now.Get(key);
+        int level = 0, mine = 0, theirs = 0;
+        std::string id;
+        bool damaged = false;
+        const bool time = ReadTimeKey(key, level, id, damaged) && !damaged;
+        const long long most = level == 0 ? kMostGameFrames : kMostRunFrames;
+        if (!there || (time && ReadCount(value, most, mine) &&
+                       (!ReadCount(*there, most, theirs) || mine < theirs)))
+            now.Set(key, value);
+    }
+    m_file = now;
+    ReadBests();
 }
 
 bool FwPlayerProgress::Clear(int level, const FwBestRun& run)
@@ -217,43 +363,69 @@ bool FwPlayerProgress::Clear(int level, const FwBestRun& run)
     m_saveFailed = false;
     // A run that keeps nothing does not remember either: its next stages race no ghost.
     // Nothing is kept that would not be read back.
-    if (m_folder.empty() || run.frames <= 0 || run.frames > kMostFrames) return false;
+    if (m_folder.empty() || run.frames <= 0 || run.frames > kMostRunFrames) return false;
+    const std::string id = Identity(level);
+    if (id.empty()) return false;
+    const FwFolderLock lock(m_folder);
+    Merge();
     const int best = Best(level);
     if (best >= 0 && run.frames >= best) return false;
-    // The run first: a crash between the two leaves the old best with a run that is not its
-    // own, which loading then refuses, rather than a best whose run is lost.
-    const std::string runPath = RunPath(level);
-    if (!FwWriteFileAtomically(runPath, FwBestRunText(run))) {
+    FwBestRun kept = run;
+    kept.stage = id;
+    kept.rules = kRulesVersion;
+    // The run under a name of its own first, then the best that names it, then the old run:
+    // a crash anywhere leaves a best with its own run.
+    const std::string runPath = RunPathOf(level, id, run.frames);
+    if (!FwWriteFileAtomically(runPath, FwBestRunText(kept))) {
         std::fprintf(stderr, "breeze-rig: %s: cannot write the run; the time is not kept\n",
                      runPath.c_str());
         m_saveFailed = true;
         return false;
     }
     FwPersistUserFile(runPath);
-    // Only what is on disk is remembered, so the next start reads the same.
+    const std::string oldRun = RunPath(level);
     const FwKeyValueFile before = m_file;
-    m_file.Set("stage_" + std::to_string(level), std::to_string(run.frames));
+    m_file.Set(TimeKey(level, id), std::to_string(run.frames));
     if (!Save()) {
+        // Only what is on disk is remembered, so the next start reads the same.
         m_file = before;
+        ReadBests();
+        ::unlink(runPath.c_str());
+        FwPersistUserFile(runPath);
         m_saveFailed = true;
         return false;
     }
-    m_best[level] = run.frames;
+    if (!oldRun.empty() && oldRun != runPath) {
+        ::unlink(oldRun.c_str());
+        FwPersistUserFile(oldRun);
+    }
+    ReadBests();
     return true;
+}
+
+int FwPlayerProgress::GameBest() const
+{
+    const std::string id = Identity(0);
+    const auto it = m_gameBest.find(id);
+    return id.empty() || it == m_gameBest.end() ? -1 : it->second;
 }
 
 bool FwPlayerProgress::ClearGame(int frames)
 {
-    if (m_folder.empty() || frames <= 0 || frames > kMostGameFrames ||
-        (m_gameBest >= 0 && frames >= m_gameBest))
-        return false;
+    const std::string id = Identity(0);
+    if (m_folder.empty() || id.empty() || frames <= 0 || frames > kMostGameFrames) return false;
+    const FwFolderLock lock(m_folder);
+    Merge();
+    const int best = GameBest();
+    if (best >= 0 && frames >= best) return false;
     const FwKeyValueFile before = m_file;
-    m_file.Set(kGameKey, std::to_string(frames));
+    m_file.Set(TimeKey(0, id), std::to_string(frames));
     if (!Save()) {
         m_file = before;
+        ReadBests();
         return false;
     }
-    m_gameBest = frames;
+    ReadBests();
     return true;
 }
 

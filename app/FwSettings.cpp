@@ -1,9 +1,9 @@
 #include "app/FwSettings.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/FwUserFolders.h"
 #include "platform/FwUserStorage.h"
@@ -116,24 +116,32 @@ void FwPlayerSettings::Open(const std::string& path)
     std::vector<std::string> problems;
     m_file.Load(path, problems);
     FwSettingsFromFile(m_file, path, m_settings, problems);
-    // In the file's order, whichever reader found them.
-    const auto line = [&](const std::string& p) {
-        return std::strtol(p.c_str() + std::min(p.size(), path.size() + 1), nullptr, 10);
-    };
-    std::stable_sort(problems.begin(), problems.end(),
-                     [&](const std::string& a, const std::string& b) { return line(a) < line(b); });
-    for (const std::string& p : problems) std::fprintf(stderr, "breeze-rig: %s\n", p.c_str());
+    FwReportProblems(std::move(problems), path);
 }
 
 void FwPlayerSettings::Change(const FwSettings& settings)
 {
+    const FwSettings before = m_settings;
     m_settings = settings;
     if (m_path.empty()) return;
-    FwSettingsToFile(m_settings, m_file);
-    if (m_file.Save(m_path, kHeader))
+    // Only what this change changed is written over the file as it is now: another game
+    // running at once keeps its own changes, and keys this build does not know stay.
+    FwKeyValueFile was, is;
+    FwSettingsToFile(before, was);
+    FwSettingsToFile(settings, is);
+    const FwFolderLock lock(std::filesystem::path(m_path).parent_path().string());
+    std::vector<std::string> ignored;
+    FwKeyValueFile now;
+    now.Load(m_path, ignored);
+    if (now.Entries().empty()) now = m_file;
+    for (const auto& [key, value] : is.Entries())
+        if (*was.Get(key) != value || !now.Get(key)) now.Set(key, value);
+    if (now.Save(m_path, kHeader)) {
+        m_file = now;
         FwPersistUserFile(m_path);
-    else
+    } else {
         std::fprintf(stderr, "breeze-rig: %s: cannot write the settings\n", m_path.c_str());
+    }
 }
 
 FwPlayerSettings& GetPlayerSettings()

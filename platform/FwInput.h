@@ -95,7 +95,8 @@ public:
     int MouseDy() const { return m_state.mouseDy; }
     int PointerX() const { return m_state.pointerX; }
     int PointerY() const { return m_state.pointerY; }
-    bool HasFocus() const { return m_scripted || m_source || m_focused; }
+    // A run played over the devices is played whole, whatever the window does.
+    bool HasFocus() const { return m_scripted || m_source || m_focused || !m_over.empty(); }
     // Capture hides the pointer and reports relative motion (the camera wants it).
     void SetPointerCaptured(bool captured);
     bool PointerCaptured() const { return m_captured; }

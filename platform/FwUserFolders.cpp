@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <system_error>
+
+#include "platform/FwKeyValueFile.h"
 
 namespace fw {
 
@@ -19,7 +21,9 @@ bool IsFolder(const std::string& path)
 // The value of XDG_PICTURES_DIR="..." in user-dirs.dirs, with $HOME put in.
 std::string FromUserDirs(const std::string& file, const std::string& home)
 {
-    std::ifstream in(file);
+    std::string text, why;
+    if (FwReadPlainFile(file, kMostKeyFileBytes, text, why) != FwReadResult::Read) return {};
+    std::istringstream in(text);
     std::string line;
     const std::string key = "XDG_PICTURES_DIR=\"";
     while (std::getline(in, line)) {
@@ -35,9 +39,10 @@ std::string FromUserDirs(const std::string& file, const std::string& home)
 
 std::string FwPicturesFolder(const char* (*getenv)(const char*))
 {
+    // The XDG rules ignore a relative path, in every variable.
     auto env = [&](const char* name) {
         const char* v = getenv(name);
-        return std::string(v ? v : "");
+        return std::string(v && v[0] == '/' ? v : "");
     };
     const std::string home = env("HOME");
     if (IsFolder(env("XDG_PICTURES_DIR"))) return env("XDG_PICTURES_DIR");
@@ -47,7 +52,7 @@ std::string FwPicturesFolder(const char* (*getenv)(const char*))
         const std::string fromFile = FromUserDirs(config + "/user-dirs.dirs", home);
         if (IsFolder(fromFile)) return fromFile;
     }
-    if (IsFolder(home + "/Pictures")) return home + "/Pictures";
+    if (!home.empty() && IsFolder(home + "/Pictures")) return home + "/Pictures";
     if (IsFolder(home)) return home;
     return ".";
 }

@@ -73,7 +73,11 @@ void C_TitleMenu::OpenStages(int selected)
     for (int level = 1; level <= last; ++level) {
         C_MenuItem row{StageName(level), {}, 0};
         row.lead = std::to_string(level);
-        if (progress.Cleared(level)) row.detail = C_StageRun::Format(progress.Best(level));
+        // A best made on an earlier version of the stage is shown as such.
+        if (progress.Best(level) >= 0)
+            row.detail = C_StageRun::Format(progress.Best(level));
+        else if (progress.EarlierBest(level) >= 0)
+            row.detail = C_StageRun::Format(progress.EarlierBest(level)) + " (old)";
         rows.push_back(row);
     }
     rows.push_back({"Back", {}, 0});

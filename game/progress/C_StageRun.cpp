@@ -34,10 +34,13 @@ std::string C_StageRun::Format(int frames)
     return text;
 }
 
-void C_StageRun::Start(int level, std::vector<float> start, bool watching)
+void C_StageRun::Start(int level, std::vector<float> start, const FwBestRun* watched)
 {
     m_level = level;
-    m_watching = watching;
+    m_watching = watched != nullptr;
+    m_skipped = false;
+    m_watchedLooks.clear();
+    if (watched) m_watchedLooks = watched->looks;
     m_counting = m_stopped = false;
     m_time = 0;
     m_newBest = false;
@@ -47,13 +50,32 @@ void C_StageRun::Start(int level, std::vector<float> start, bool watching)
     m_run.start = std::move(start);
     const FwPlayerProgress& progress = GetPlayerProgress();
     m_best = progress.Best(level);
-    m_hasGhost = !watching && GetPlayerSettings().Get().ghost && progress.LoadRun(level, m_ghost);
+    m_hasGhost = !m_watching && GetPlayerSettings().Get().ghost && progress.LoadRun(level, m_ghost);
+}
+
+void C_StageRun::Skip(int level)
+{
+    Start(level, {});
+    m_skipped = true;
+    m_hasGhost = false;
+}
+
+FwRunLook C_StageRun::Look() const
+{
+    const uint64_t frame = static_cast<uint64_t>(m_frame);
+    if (m_watching) {
+        FwBestRun looks;
+        looks.looks = m_watchedLooks;
+        return looks.LookAt(frame);
+    }
+    const FwSettings& s = GetPlayerSettings().Get();
+    return {frame, s.mouseSensitivity, s.invertLook};
 }
 
 void C_StageRun::Frame(const FwInputState& input, const C_Player& player, bool wasControllable,
                        bool goalTouched)
 {
-    if (m_stopped) {
+    if (m_stopped || m_skipped) {
         // The ghost races on to its own goal.
         ++m_frame;
         return;
@@ -63,6 +85,11 @@ void C_StageRun::Frame(const FwInputState& input, const C_Player& player, bool w
     // Only what changes is kept: the state holds until the next event.
     if (m_run.input.empty() || !(m_run.input.back().state == input))
         m_run.input.push_back({static_cast<uint64_t>(m_frame), input});
+    // And how the mouse turned the camera, from the frame it changed (in the pause menu).
+    const FwRunLook look = Look();
+    if (m_run.looks.empty() || m_run.looks.back().sensitivity != look.sensitivity ||
+        m_run.looks.back().invert != look.invert)
+        m_run.looks.push_back(look);
     m_run.poses.push_back(player.Pose());
     ++m_frame;
     if (!goalTouched) return;
@@ -91,12 +118,14 @@ void C_StageRun::DrawGhost(const C_Player& player) const
 
 void C_StageRun::DrawTimer() const
 {
-    if (!GetPlayerSettings().Get().stageTimer || m_watching) return;
+    if (!GetPlayerSettings().Get().stageTimer || m_watching || m_skipped) return;
     m_text->Draw(Format(m_time), 610, 320, 44, kTimerColour, 1);
 }
 
 void C_StageRun::DrawCleared(float offset) const
 {
+    // A skipped stage has no time to show.
+    if (m_skipped) return;
     std::string line = "TIME " + Format(m_time);
     // A first clear that keeps nothing is still the best this stage has seen.
     const int best = m_best < 0 ? m_time : m_best;

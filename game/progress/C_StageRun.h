@@ -22,8 +22,13 @@ public:
     ~C_StageRun();
 
     // A stage begins: start is what its run needs to begin again exactly here. A watched run
-    // is neither timed into the progress nor raced.
-    void Start(int level, std::vector<float> start, bool watching);
+    // (watched) is neither timed into the progress nor raced.
+    void Start(int level, std::vector<float> start, const FwBestRun* watched = nullptr);
+    // A stage reached by skipping to it (K): not timed, raced or kept; nor is the one left.
+    void Skip(int level);
+    // How the mouse turns the camera this frame: the player's settings, or the ones the
+    // watched run was played with at this frame.
+    FwRunLook Look() const;
     // After each frame of the stage: its keys and mouse, the rig as it stands, whether the
     // rig was controllable as the frame began, and whether the goal was touched in it. A
     // clear is kept at once.
@@ -51,6 +56,8 @@ public:
 private:
     int m_level = 0;
     bool m_watching = false;
+    bool m_skipped = false;
+    std::vector<FwRunLook> m_watchedLooks;
     bool m_counting = false, m_stopped = false;
     int m_time = 0;
     int m_best = -1;

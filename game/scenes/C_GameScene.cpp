@@ -102,7 +102,7 @@ C_GameScene::C_GameScene(int firstLevel, const FwBestRun* watch)
         replayText = std::make_unique<C_MenuText>();
         replayText->Load();
     }
-    run->Start(Stage()->LevelNumber(), StartState(), watching);
+    run->Start(Stage()->LevelNumber(), StartState(), watch);
 }
 
 C_GameScene::~C_GameScene()
@@ -143,19 +143,23 @@ void C_GameScene::Update()
     if (paused) return;
     const bool wasControllable = player->Controllable();
     StepFade();
+    bool skipped = false;
     if (GetInput().IsKeyHeld(kKeyK) && skipArmed) {
-        levelList->Advance();
+        skipped = levelList->Advance();
         skipArmed = false;
         // A skipped stage has no time: the game is no longer played in one go.
         wholeGame = false;
     }
     levelList->Commit();
+    // Neither the stage left nor the one reached keeps a time: the rig was not moved.
+    if (skipped) run->Skip(Stage()->LevelNumber());
     C_Stage* stage = Stage();
     if (windCountDirty) {
         windManager->SetDirection(stage->WindNo());
         windCountDirty = false;
     }
-    camera->MouseLook();
+    const FwRunLook look = run->Look();
+    camera->MouseLook(look.sensitivity, look.invert);
     UpdateObjects(*stage);
     PushPlayer(*stage);
     CollideWithMap(*stage);
@@ -174,7 +178,7 @@ void C_GameScene::Update()
     if (stageStarting) {
         // The frame that began the stage belongs to the stage before.
         stageStarting = false;
-        run->Start(Stage()->LevelNumber(), StartState(), watching);
+        run->Start(Stage()->LevelNumber(), StartState());
     } else {
         FwInputState played = GetInput().State();
         // A kept run keeps the game's own keys and the mouse: no pause, no menu.
@@ -373,7 +377,7 @@ void C_GameScene::RestartStage()
     // In from black, as from the stage before.
     fade = 1;
     stageStarting = false;
-    run->Start(Stage()->LevelNumber(), StartState(), false);
+    run->Start(Stage()->LevelNumber(), StartState());
 }
 
 void C_GameScene::StartStage()

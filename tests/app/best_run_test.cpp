@@ -74,9 +74,11 @@ TEST(BestRun, AKeptRunWatchedAndRacedIsTheRunThatWasPlayed)
     EXPECT_EQ(played[goal + 50]["time"], goal - start + 1) << "the time stops at the goal";
     EXPECT_EQ(played[goal - 1]["best"], nullptr) << "a stage never cleared has no best";
     EXPECT_EQ(played[goal]["best"], played[goal]["time"]) << "the first clear is the best";
-    EXPECT_NE(
-        ReadText(profile + "/progress.ini").find("stage_1 = " + std::to_string(goal - start + 1)),
-        std::string::npos);
+    const std::string kept = ReadText(profile + "/progress.ini");
+    const size_t line = kept.find("\nstage_1.");
+    ASSERT_NE(line, std::string::npos) << kept;
+    EXPECT_EQ(kept.substr(kept.find(" = ", line) + 3, kept.find('\n', line + 1) - kept.find(" = ", line) - 3),
+              std::to_string(goal - start + 1));
 
     // Space: the menus; Stage select; stage 1; Watch best run. Escape at 690 leaves it.
     const Trace watched = RunScript(data,

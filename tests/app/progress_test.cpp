@@ -24,10 +24,18 @@ std::string Folder(const std::string& name)
     return dir;
 }
 
+// Each stage's identity in these tests; "v1" is the version of the stages played now.
+std::string Ids(int level) { return level == 0 ? "v1game" : "v1s" + std::to_string(level); }
+
+std::string Key(int level) { return "stage_" + std::to_string(level) + "." + Ids(level); }
+
 FwBestRun KeptRun(int frames, int poses)
 {
     FwBestRun run;
     run.frames = frames;
+    run.stage = "v1s1";
+    run.rules = fw::kRulesVersion;
+    run.looks = {{0, 1, false}, {4, 2.5f, true}};
     run.start = {1.5f, -2, 0.1f};
     run.input = {{0, {}}, {3, {fw::KeyBit(fw::kKeyW), 4, -1}}};
     for (int i = 0; i < poses; ++i)
@@ -53,6 +61,11 @@ TEST(Progress, ARunReadsBackAsItWasWritten)
     std::string why;
     ASSERT_TRUE(fw::FwParseBestRun(fw::FwBestRunText(run), back, why)) << why;
     EXPECT_EQ(back.frames, 5);
+    EXPECT_EQ(back.stage, "v1s1");
+    EXPECT_EQ(back.rules, fw::kRulesVersion);
+    EXPECT_EQ(back.looks, run.looks);
+    EXPECT_EQ(back.LookAt(3), run.looks[0]);
+    EXPECT_EQ(back.LookAt(9), run.looks[1]);
     EXPECT_EQ(back.start, run.start);
     ASSERT_EQ(back.input.size(), 2u);
     EXPECT_EQ(back.input[1].state, run.input[1].state);
@@ -87,6 +100,11 @@ TEST(Progress, ADamagedRunIsRefusedWithItsLine)
         {"poses of one number", onePose, "a pose needs 9 numbers"},
         {"a bad input line", good + "input 2 Jump\n", "unknown key 'Jump'"},
         {"input after the last pose", good + "input 40 W\n", "poses for 5 frames"},
+        {"a stage that is no identity", good + "stage ../../x\n", "stage needs"},
+        {"a look out of order", good + "look 2 1 plain\n", "a look needs"},
+        {"a look out of range", good + "look 9 40 plain\n", "a look needs"},
+        {"a time past an hour", "frames 225001\n" + good, "frames needs"},
+        {"far too large", std::string(fw::kMostRunBytes + 1, '#'), "larger than"},
     };
     for (const auto& c : cases) {
         FwBestRun run;
@@ -101,11 +119,12 @@ TEST(Progress, DamagedTimesCostOnlyTheirStage)
 {
     const std::string dir = Folder("damaged");
     std::ofstream(dir + "/progress.ini")
-        << "# comment\nstage_1 = 400\nstage_2 = fast\nstage_3 = -5\nstage_4 = 99999999999\n"
-           "garbage line\nstage_5 = 300\nfrom_a_newer_game = 1\nstage_6 = 12";
+        << "# comment\n" << Key(1) << " = 400\n" << Key(2) << " = fast\n" << Key(3) << " = -5\n"
+        << Key(4) << " = 99999999999\ngarbage line\n" << Key(5) << " = 300\n"
+        << "from_a_newer_game = 1\n" << Key(6) << " = 12";
     FwPlayerProgress progress;
     testing::internal::CaptureStderr();
-    progress.Open(dir);
+    progress.Open(dir, Ids);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(progress.Best(1), 400);
     EXPECT_EQ(progress.Best(5), 300);
@@ -122,7 +141,7 @@ TEST(Progress, DamagedTimesCostOnlyTheirStage)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("from_a_newer_game = 1"), std::string::npos);
-    EXPECT_NE(text.str().find("stage_1 = 350"), std::string::npos);
+    EXPECT_NE(text.str().find(Key(1) + " = 350"), std::string::npos);
 }
 
 // Numbers too big to keep are refused, never wrapped: a time past an int's range is not a
@@ -131,11 +150,12 @@ TEST(Progress, NumbersThatDoNotFitAreRefusedNotWrapped)
 {
     const std::string dir = Folder("wrapped");
     std::ofstream(dir + "/progress.ini")
-        << "stage_1 = 4294967731\nstage_4294967297 = 500\nstage_2 = 300\nstage_+3 = 200\n"
-           "stage_4 = +250\nwhole_game = 99999999999999\n";
+        << Key(1) << " = 4294967731\nstage_4294967297.v1s1 = 500\n" << Key(2)
+        << " = 300\nstage_+3.v1s3 = 200\n" << Key(4)
+        << " = +250\nwhole_game.v1game = 99999999999999\n";
     FwPlayerProgress progress;
     testing::internal::CaptureStderr();
-    progress.Open(dir);
+    progress.Open(dir, Ids);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(progress.Cleared(1));
     EXPECT_EQ(progress.Best(2), 300);
@@ -146,7 +166,7 @@ TEST(Progress, NumbersThatDoNotFitAreRefusedNotWrapped)
     EXPECT_NE(err.find("progress.ini:6: whole_game"), std::string::npos) << err;
 
     // Nothing is written that would not be read back: a clear longer than a time can be.
-    FwBestRun longest = KeptRun(1000001, 1);
+    FwBestRun longest = KeptRun(fw::kMostRunFrames + 1, 1);
     EXPECT_FALSE(progress.Clear(1, longest));
     EXPECT_FALSE(progress.Cleared(1));
 }
@@ -158,12 +178,12 @@ TEST(Progress, ATimeThatCannotBeWrittenIsNotABest)
     for (const char* blocked : {"runs", "progress.ini"}) {
         SCOPED_TRACE(blocked);
         const std::string dir = Folder(std::string("blocked-") + blocked);
-        std::ofstream(dir + "/progress.ini") << "stage_1 = 400\n";
+        std::ofstream(dir + "/progress.ini") << Key(1) << " = 400\n";
         FwPlayerProgress progress;
-        progress.Open(dir);
+        progress.Open(dir, Ids);
         std::filesystem::remove(dir + "/progress.ini");
         if (std::string(blocked) == "runs") {
-            std::ofstream(dir + "/progress.ini") << "stage_1 = 400\n";
+            std::ofstream(dir + "/progress.ini") << Key(1) << " = 400\n";
             std::ofstream(dir + "/runs") << "a file where the runs go\n";
         } else {
             std::filesystem::create_directories(dir + "/progress.ini/taken");
@@ -182,7 +202,7 @@ TEST(Progress, ATimeThatCannotBeWrittenIsNotABest)
         EXPECT_TRUE(progress.Clear(1, KeptRun(300, 300)));
         EXPECT_FALSE(progress.SaveFailed());
         FwPlayerProgress again;
-        again.Open(dir);
+        again.Open(dir, Ids);
         EXPECT_EQ(again.Best(1), 300);
         EXPECT_FALSE(again.Cleared(2));
     }
@@ -194,7 +214,7 @@ TEST(Progress, ABestIsKeptWithItsRun)
 {
     const std::string dir = Folder("best");
     FwPlayerProgress progress;
-    progress.Open(dir);
+    progress.Open(dir, Ids);
     EXPECT_FALSE(progress.Any());
     EXPECT_TRUE(progress.Clear(3, KeptRun(500, 520)));
     EXPECT_FALSE(progress.Clear(3, KeptRun(500, 510))) << "a tie is not a new best";
@@ -205,18 +225,85 @@ TEST(Progress, ABestIsKeptWithItsRun)
     EXPECT_EQ(back.poses.size(), 520u);
 
     FwPlayerProgress again;
-    again.Open(dir);
+    again.Open(dir, Ids);
     EXPECT_EQ(again.Best(3), 500);
     EXPECT_EQ(again.FirstNotCleared(), 1);
-    // A run left from another best (a crash between the two writes) is not shown.
+    // A better run kept but not yet named by the best (a crash between the two writes)
+    // leaves the best with its own run; once the best names it, the old run is gone.
+    const std::string oldRun = again.RunPath(3);
+    std::ofstream(dir + "/runs/stage3-v1s3-480.txt") << fw::FwBestRunText(KeptRun(480, 490));
+    ASSERT_TRUE(again.LoadRun(3, back));
+    EXPECT_EQ(back.poses.size(), 520u);
+    EXPECT_TRUE(again.Clear(3, KeptRun(470, 480)));
+    EXPECT_FALSE(fs::exists(oldRun));
+    ASSERT_TRUE(again.LoadRun(3, back));
+    EXPECT_EQ(back.frames, 470);
+    EXPECT_EQ(back.stage, "v1s3") << "a run is kept with the identity of its stage";
+    // A run file that does not say what the best says is not shown.
     std::ofstream(again.RunPath(3)) << fw::FwBestRunText(KeptRun(480, 490));
     EXPECT_FALSE(again.LoadRun(3, back));
 
     // Without a folder nothing is kept, not even for the rest of the run.
     FwPlayerProgress none;
-    none.Open("");
+    none.Open("", Ids);
     EXPECT_FALSE(none.Clear(1, KeptRun(10, 10)));
     EXPECT_FALSE(none.Any());
+}
+
+// A best made on another version of a stage (or kept before stages had identities) still
+// counts as cleared and is shown, but is neither raced nor beaten: this version keeps its own.
+TEST(Progress, ABestOfAnotherVersionIsKeptApartFromThisOnes)
+{
+    const std::string dir = Folder("versions");
+    FwPlayerProgress earlier;
+    earlier.Open(dir, [](int level) { return "v0s" + std::to_string(level); });
+    ASSERT_TRUE(earlier.Clear(1, KeptRun(400, 400)));
+    std::ofstream(dir + "/progress.ini", std::ios::app) << "stage_2 = 300\n";
+
+    FwPlayerProgress now;
+    now.Open(dir, Ids);
+    FwBestRun run;
+    for (int level : {1, 2}) {
+        EXPECT_TRUE(now.Cleared(level)) << level;
+        EXPECT_EQ(now.Best(level), -1) << level;
+        EXPECT_FALSE(now.LoadRun(level, run)) << level;
+    }
+    EXPECT_EQ(now.EarlierBest(1), 400);
+    EXPECT_EQ(now.EarlierBest(2), 300);
+    EXPECT_EQ(now.FirstNotCleared(), 3);
+    EXPECT_TRUE(now.Clear(1, KeptRun(500, 500))) << "slower, but the first on this version";
+    EXPECT_EQ(now.Best(1), 500);
+    EXPECT_EQ(now.EarlierBest(1), -1);
+
+    FwPlayerProgress back;
+    back.Open(dir, [](int level) { return "v0s" + std::to_string(level); });
+    EXPECT_EQ(back.Best(1), 400) << "the other version's best and run stay as they were";
+    EXPECT_TRUE(back.LoadRun(1, run));
+}
+
+// Two games on one profile: each clear is merged into the file as it is now, so neither
+// loses the other's, and a time beaten meanwhile by the other game is not a new best.
+TEST(Progress, GamesRunningAtOnceKeepEachOthersClears)
+{
+    const std::string dir = Folder("two-games");
+    FwPlayerProgress a, b;
+    a.Open(dir, Ids);
+    b.Open(dir, Ids);
+    ASSERT_TRUE(a.Clear(1, KeptRun(400, 400)));
+    ASSERT_TRUE(b.Clear(2, KeptRun(300, 300)));
+    EXPECT_FALSE(b.Clear(1, KeptRun(450, 450))) << "a's 400 stands";
+    EXPECT_EQ(b.Best(1), 400);
+    ASSERT_TRUE(a.ClearGame(900));
+    EXPECT_FALSE(b.ClearGame(950));
+
+    FwPlayerProgress next;
+    next.Open(dir, Ids);
+    EXPECT_EQ(next.Best(1), 400);
+    EXPECT_EQ(next.Best(2), 300);
+    EXPECT_EQ(next.GameBest(), 900);
+    FwBestRun run;
+    ASSERT_TRUE(next.LoadRun(1, run));
+    EXPECT_EQ(run.frames, 400);
 }
 
 }  // namespace

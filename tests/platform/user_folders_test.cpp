@@ -44,7 +44,7 @@ TEST(Letterbox, FitsThePictureCentredWithBlackBars)
 }
 
 // $XDG_PICTURES_DIR, then user-dirs.dirs, then ~/Pictures, then home; a folder that does
-// not exist is passed over.
+// not exist is passed over, and so is a relative one.
 TEST(UserFolders, PicturesFolderFollowsTheFreedesktopOrder)
 {
     const fs::path home = fs::path(testing::TempDir()) / "home";
@@ -63,6 +63,17 @@ TEST(UserFolders, PicturesFolderFollowsTheFreedesktopOrder)
     EXPECT_EQ(FwPicturesFolder(TestEnv), (home / "Bilder").string());
     g_env["XDG_PICTURES_DIR"] = (home / "Pictures").string();
     EXPECT_EQ(FwPicturesFolder(TestEnv), (home / "Pictures").string());
+    // Relative folders are ignored, however they would resolve from here.
+    const fs::path here = fs::relative(home, fs::current_path());
+    fs::remove(home / ".config/user-dirs.dirs");
+    fs::create_directories(home / "rel-config");
+    std::ofstream(home / "rel-config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    g_env = {{"HOME", home.string()},
+             {"XDG_CONFIG_HOME", (here / "rel-config").string()},
+             {"XDG_PICTURES_DIR", (here / "Bilder").string()}};
+    EXPECT_EQ(FwPicturesFolder(TestEnv), (home / "Pictures").string());
+    g_env = {{"HOME", here.string()}};
+    EXPECT_EQ(FwPicturesFolder(TestEnv), ".");
     g_env = {};
     EXPECT_EQ(FwPicturesFolder(TestEnv), ".");
 
