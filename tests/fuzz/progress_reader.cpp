@@ -1,7 +1,7 @@
-// Any bytes as a player's progress folder: progress.ini, and after a line "====" the kept
-// run of stage 1. The bests read are times the game can have kept, the stage select's
-// bounds follow from them, a run shown is whole and the stage's best, and a clear on top of
-// any of it is what the next start reads.
+// Any bytes as a player's progress folder: progress.ini, and after a line "====" the run its
+// stage 1 best names. The bests read are times the game can have kept, the stage select's
+// bounds follow from them, a run shown is whole and the stage's best, and clears on top of
+// any of it are what the next start reads.
 // The reader says each problem on stderr: scripts/fuzz.sh mutes it (-close_fd_mask=2).
 
 #include <algorithm>
@@ -18,14 +18,22 @@
 
 namespace {
 
-// The reader's longest stage time; a longer one is damage.
-constexpr int kMostFrames = 1000000;
 constexpr std::string_view kRunFollows = "\n====\n";
+// A game of twelve stages (v1s1 to v1s12, the whole game v1game); the seeds use these.
+constexpr int kStages = 12;
+
+std::string Identity(int level)
+{
+    if (level == 0) return "v1game";
+    return level >= 1 && level <= kStages ? "v1s" + std::to_string(level) : std::string();
+}
 
 void Check(bool ok)
 {
     if (!ok) __builtin_trap();
 }
+
+bool IsTime(int frames) { return frames >= 1 && frames <= fw::kMostRunFrames; }
 
 void CheckBests(const fw::FwPlayerProgress& progress)
 {
@@ -33,9 +41,11 @@ void CheckBests(const fw::FwPlayerProgress& progress)
     Check(furthest >= 0);
     Check(progress.Any() == (furthest > 0));
     for (int level = -1; level <= furthest + 2; ++level) {
-        const int best = progress.Best(level);
-        Check(best == -1 || (level >= 1 && best >= 1 && best <= kMostFrames));
-        Check(progress.Cleared(level) == (best != -1));
+        const int best = progress.Best(level), earlier = progress.EarlierBest(level);
+        Check(best == -1 || (IsTime(best) && !Identity(level).empty()));
+        Check(earlier == -1 || (IsTime(earlier) && best == -1));
+        Check(progress.Cleared(level) == (best != -1 || earlier != -1));
+        Check(level >= 1 || !progress.Cleared(level));
     }
     Check(furthest == 0 || progress.Cleared(furthest));
     Check(!progress.Cleared(furthest + 1) && !progress.Cleared(furthest + 2));
@@ -50,6 +60,7 @@ void CheckShown(const fw::FwPlayerProgress& progress, int level)
     fw::FwBestRun run;
     if (!progress.LoadRun(level, run)) return;
     Check(run.frames == progress.Best(level));
+    Check(run.stage == Identity(level) && run.rules == fw::kRulesVersion);
     Check(run.poses.size() >= static_cast<size_t>(run.frames));
     for (const auto& pose : run.poses) {
         Check(pose.size() == fw::kRunPoseSize);
@@ -76,32 +87,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t split = std::min(input.find(kRunFollows), input.size());
     fw::fuzz::WriteBytes(profile + "/progress.ini", input.substr(0, split));
-    if (split < input.size())
-        fw::fuzz::WriteBytes(profile + "/runs/stage1.txt",
-                             input.substr(split + kRunFollows.size()));
 
     fw::FwPlayerProgress progress;
-    progress.Open(profile);
+    progress.Open(profile, Identity);
     Check(progress.Keeps());
     CheckBests(progress);
-    CheckShown(progress, 1);
+    if (split < input.size() && progress.Best(1) >= 0) {
+        fw::fuzz::WriteBytes(progress.RunPath(1), input.substr(split + kRunFollows.size()));
+        CheckShown(progress, 1);
+    }
 
     // A first clear of the next stage, a better time for the furthest one and a better whole
     // game: each is kept, and the next start reads exactly what this one holds.
     const fw::FwBestRun run = OneFrame();
     const int next = progress.FirstNotCleared();
     const int furthest = progress.FurthestCleared();
-    Check(progress.Clear(next, run));
-    if (furthest > 0 && progress.Best(furthest) > 1) Check(progress.Clear(furthest, run));
-    if (progress.GameBest() != 1) Check(progress.ClearGame(1));
+    for (int level : {next, furthest})
+        if (level >= 1 && !Identity(level).empty() && progress.Best(level) != 1)
+            Check(progress.Clear(level, run) && progress.Best(level) == 1);
+    if (progress.GameBest() != 1) Check(progress.ClearGame(1) && progress.GameBest() == 1);
     fw::FwPlayerProgress again;
-    again.Open(profile);
+    again.Open(profile, Identity);
     CheckBests(again);
-    const int last = std::max(next, furthest) + 2;
-    for (int level = 1; level <= last; ++level) Check(again.Best(level) == progress.Best(level));
-    Check(again.GameBest() == progress.GameBest() && again.GameBest() == 1);
-    fw::FwBestRun kept;
-    Check(again.LoadRun(next, kept) && kept.frames == 1);
-    CheckShown(again, 1);
+    for (int level = 1; level <= std::max(next, furthest) + 2; ++level) {
+        Check(again.Best(level) == progress.Best(level));
+        Check(again.EarlierBest(level) == progress.EarlierBest(level));
+    }
+    Check(again.GameBest() == 1);
+    for (int level : {next, furthest}) {
+        if (progress.Best(level) != 1) continue;
+        fw::FwBestRun kept;
+        Check(again.LoadRun(level, kept) && kept.frames == 1 && kept.poses == run.poses);
+    }
     return 0;
 }

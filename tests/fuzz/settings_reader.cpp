@@ -29,15 +29,11 @@ void CheckOffered(const fw::FwSettings& s)
           r == 0.5f);
 }
 
-// The game sorts problems by the line number after the path.
+// Each names the file and says why; the game sorts them by the line number after the path.
 void CheckProblems(const std::vector<std::string>& problems, const std::string& path)
 {
     for (const std::string& p : problems) {
-        Check(p.compare(0, path.size() + 1, path + ":") == 0);
-        size_t i = path.size() + 1;
-        const size_t digits = i;
-        while (i < p.size() && p[i] >= '0' && p[i] <= '9') ++i;
-        Check(i > digits && p.compare(i, 2, ": ") == 0 && p.size() > i + 2);
+        Check(p.compare(0, path.size() + 1, path + ":") == 0 && p.size() > path.size() + 3);
         for (char c : p) Check(c >= ' ' && c <= '~');
     }
 }
@@ -83,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fw::FwKeyValueFile file;
     std::vector<std::string> problems;
     file.Load(path, problems);
+    // Past a few the rest are counted in one line, or a damaged file would flood stderr.
+    Check(problems.size() <= fw::kMostProblems + 1);
     fw::FwSettings settings;
     fw::FwSettingsFromFile(file, path, settings, problems);
     CheckOffered(settings);
