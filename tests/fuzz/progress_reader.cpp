@@ -102,9 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const fw::FwBestRun run = OneFrame();
     const int next = progress.FirstNotCleared();
     const int furthest = progress.FurthestCleared();
+    std::vector<int> cleared;
     for (int level : {next, furthest})
-        if (level >= 1 && !Identity(level).empty() && progress.Best(level) != 1)
+        if (level >= 1 && !Identity(level).empty() && progress.Best(level) != 1) {
             Check(progress.Clear(level, run) && progress.Best(level) == 1);
+            cleared.push_back(level);
+        }
     if (progress.GameBest() != 1) Check(progress.ClearGame(1) && progress.GameBest() == 1);
     fw::FwPlayerProgress again;
     again.Open(profile, Identity);
@@ -114,8 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(again.EarlierBest(level) == progress.EarlierBest(level));
     }
     Check(again.GameBest() == 1);
-    for (int level : {next, furthest}) {
-        if (progress.Best(level) != 1) continue;
+    for (int level : cleared) {
         fw::FwBestRun kept;
         Check(again.LoadRun(level, kept) && kept.frames == 1 && kept.poses == run.poses);
     }
