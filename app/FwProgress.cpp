@@ -331,8 +331,7 @@ bool FwPlayerProgress::LoadRun(int level, FwBestRun& run) const
         return false;
     }
     // A run of another best, stage or rules belongs to nothing here.
-    return run.frames == Best(level) && run.stage == Identity(level) &&
-           run.rules == kRulesVersion;
+    return run.frames == Best(level) && run.stage == Identity(level) && run.rules == kRulesVersion;
 }
 
 void FwPlayerProgress::Merge()

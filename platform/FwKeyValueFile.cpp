@@ -185,8 +185,7 @@ void FwKeyValueFile::Parse(const std::string& text, const std::string& path,
         m_lines[Find(key)] = number;
     }
     if (unnamed > 0)
-        problems.push_back(path + ": " + std::to_string(unnamed) +
-                           " more lines could not be read");
+        problems.push_back(path + ": " + std::to_string(unnamed) + " more lines could not be read");
 }
 
 size_t FwKeyValueFile::Find(const std::string& key) const

@@ -31,6 +31,7 @@ heavy+='|ReplaysTraceTheSamePacedUnpacedAndInAWindow|StatsWriteARowPerFrameAndCh
 heavy+='|FramesLeftUndrawnPlayTheSame|TheNullRendererPlaysTheSameGameAsGl'
 heavy+='|ThePauseMenuShowsNoneOfTheStagesTexts)'
 heavy+='|ContentTest\.BuildsAreRepeatableAndRemoveWhatTheyNoLongerMake|Readability\.'
+heavy+='|StageChecks\.ShippedStagesPass'
 phase "the sanitizer build" bash -c 'cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
     -DBREEZE_SANITIZE=ON -DBREEZE_BENCH=OFF >/dev/null && cmake --build build-asan -j"$(nproc)"'
 # The game's tests build their small stages with the plain build's content tool: the content

@@ -57,8 +57,8 @@ std::string StageIdentity(int number)
 {
     if (number < 1 || number > LevelCount()) return {};
     Hash hash;
-    for (const char* file : {"Fan.txt", "Switch.txt", "WindSwitch.txt", "PlayerPos.txt",
-                             "Goal.txt", "DeathLine.txt", "WindNo.txt"})
+    for (const char* file : {"Fan.txt", "Switch.txt", "WindSwitch.txt", "PlayerPos.txt", "Goal.txt",
+                             "DeathLine.txt", "WindNo.txt"})
         hash.AddFile(LevelFilePath(number, file));
     std::string map = LevelMapPath(number);
     hash.AddFile(map);

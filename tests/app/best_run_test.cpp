@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SceneRun.h"
@@ -25,6 +28,15 @@ std::string Profile(const std::string& name)
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// Level 1 drops the rig into its goal on the first frame of play; level 2's start stands
+// right above its goal.
+const std::string& DropAndFall()
+{
+    static const std::string data = BuildTestData(
+        "drop-fall-progress", {"tests/data/levels/drop.txt", "tests/data/levels/fall.txt"});
+    return data;
 }
 
 std::string ReadText(const std::string& path)
@@ -56,8 +68,8 @@ std::string Stage1From(size_t at)
 }
 
 // Stage 1 of the game played from the title, kept as the best, then watched from the stage
-// select: frame for frame the same game; then raced: the ghost stands where the kept run
-// stood, frame for frame, while the player starts 40 frames late.
+// select under other mouse settings: frame for frame the same game; then raced: the ghost stands
+// where the kept run stood, frame for frame, while the player starts 40 frames late.
 TEST(BestRun, AKeptRunWatchedAndRacedIsTheRunThatWasPlayed)
 {
     const std::string data = fw::test::GameDataRoot() + "/Data";
@@ -77,9 +89,12 @@ TEST(BestRun, AKeptRunWatchedAndRacedIsTheRunThatWasPlayed)
     const std::string kept = ReadText(profile + "/progress.ini");
     const size_t line = kept.find("\nstage_1.");
     ASSERT_NE(line, std::string::npos) << kept;
-    EXPECT_EQ(kept.substr(kept.find(" = ", line) + 3, kept.find('\n', line + 1) - kept.find(" = ", line) - 3),
+    EXPECT_EQ(kept.substr(kept.find(" = ", line) + 3,
+                          kept.find('\n', line + 1) - kept.find(" = ", line) - 3),
               std::to_string(goal - start + 1));
 
+    // Watched with another sensitivity and inverted look, it still turns as it was played.
+    std::ofstream(profile + "/settings.ini") << "mouse_sensitivity = 2\ninvert_look = on\n";
     // Space: the menus; Stage select; stage 1; Watch best run. Escape at 690 leaves it.
     const Trace watched = RunScript(data,
                                     "0 none\n10 Space\n11 none\n20 Down\n21 none\n30 Space\n"
@@ -148,8 +163,7 @@ TEST(BestRun, ARunBegunInTheMiddleOfAGameWatchesTheSame)
 // Space opens the menus, and Continue plays the first stage not cleared.
 TEST(BestRun, TheTitleOffersToContinueOnlyWithProgress)
 {
-    static const std::string data = BuildTestData(
-        "drop-fall-progress", {"tests/data/levels/drop.txt", "tests/data/levels/fall.txt"});
+    const std::string& data = DropAndFall();
     const std::string none = Profile("none"), some = Profile("some");
     std::ofstream(some + "/progress.ini") << "stage_1 = 1\n";
     const std::string script = "0 Space\n1 none\n10 Space\n11 none\n";
@@ -188,6 +202,87 @@ TEST(BestRun, ADamagedEntryHidesNoLaterStage)
                               "--renderer null --profile " + profile);
     EXPECT_EQ(t[25]["menu"], (Json{{"name", "stages"}, {"item", "2  Ride the Wind"}}));
     EXPECT_EQ(t[99]["menu"], (Json{{"name", "stages"}, {"item", "16  Windward Keep"}}));
+}
+
+// Stage 1 kept on the game's stages, then the same profile with a level designer's own
+// stages: their stage 1 is another stage, so the kept best shows as an earlier version's and
+// is neither watched nor raced, and a clear there keeps its own best beside the player's.
+TEST(BestRun, ARunOfAnotherStageIsNeitherWatchedNorRaced)
+{
+    const std::string profile = Profile("other-data");
+    const std::string args = "--renderer null --profile " + profile;
+    const Trace played = RunScript(
+        fw::test::GameDataRoot() + "/Data",
+        ReadText(std::string(BREEZE_SOURCE_DIR) + "/tests/replays/stage1.txt"), 600, args);
+    ASSERT_LT(played.Find("goal", true), played.Size());
+    const std::string kept = ReadText(profile + "/progress.ini");
+
+    // Space, Stage select (on stage 2), up to stage 1 and into it; Down past Play; Back.
+    const Trace t = RunScript(DropAndFall(),
+                              "0 none\n10 Space\n11 none\n20 Down\n21 none\n30 Space\n31 none\n"
+                              "32 Up\n33 none\n40 Space\n41 none\n50 Down\n51 none\n60 Up\n"
+                              "61 none\n70 Space\n71 none\n",
+                              140, args);
+    EXPECT_EQ(t[35]["menu"], (Json{{"name", "stages"}, {"item", "1  Drop"}}));
+    EXPECT_EQ(t[55]["menu"], (Json{{"name", "stage"}, {"item", "Back"}})) << "no Watch best run";
+    const size_t game = FirstGameFrame(t);
+    ASSERT_LT(game, t.Size());
+    EXPECT_EQ(t[game]["level"], 1);
+    EXPECT_EQ(t[game]["best"], 1) << "its own first clear, not the other stage's time";
+    for (size_t f = game; f < t.Size(); ++f) EXPECT_EQ(t[f]["ghost"], nullptr) << t.At(f);
+    const std::string both = ReadText(profile + "/progress.ini");
+    EXPECT_NE(both.find(kept.substr(kept.find("stage_1."), kept.find('\n', kept.find("stage_1.")) -
+                                                               kept.find("stage_1."))),
+              std::string::npos)
+        << "the player's best stays: " << both;
+    EXPECT_EQ(
+        std::count(both.begin(), both.end(), '\n') - std::count(kept.begin(), kept.end(), '\n'), 1)
+        << both;
+}
+
+// K, a key for testing stages, keeps nothing: neither the stage it leaves nor the one it
+// reaches (the rig, not moved, falls and clears it from its start) is timed or kept.
+TEST(BestRun, AStageReachedWithKKeepsNothing)
+{
+    const std::string profile = Profile("skip");
+    const Trace t = RunScript(DropAndFall(), "0 Space\n1 none\n51 K\n53 none\n", 250,
+                              "--renderer null --profile " + profile);
+    const size_t goal = t.Find("goal", true);
+    ASSERT_LT(goal, t.Size());
+    EXPECT_EQ(t[goal]["level"], 2);
+    for (size_t f = 51; f < t.Size(); ++f) ASSERT_EQ(t[f]["time"], 0) << t.At(f);
+    EXPECT_EQ(ReadText(profile + "/progress.ini").find("stage_"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(profile + "/runs"));
+}
+
+// Two games on one profile at once: one waits on the title while the other clears stage 2;
+// the first then clears stage 1, and both clears are kept with their runs.
+TEST(BestRun, TwoGamesAtOnceKeepEachOthersClears)
+{
+    const std::string profile = Profile("two-games");
+    const std::string game = std::string(BREEZE_BINARY_DIR) + "/breeze-rig --headless --data " +
+                             DropAndFall() + " --renderer null --profile " + profile;
+    const std::string script = fw::test::TestTemp() + "two-games.in";
+    // Paced: it opens the profile at once and clears stage 1 about five seconds later.
+    std::ofstream(script) << "0 none\n300 Space\n301 none\n";
+    int waiting = -1;
+    std::thread first([&] {
+        waiting =
+            std::system((game + " --frames 420 --input " + script + " > /dev/null 2>&1").c_str());
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const Trace second =
+        RunScript(DropAndFall(), "0 none\n", 5, "--level 2 --renderer null --profile " + profile);
+    EXPECT_EQ(second[0]["goal"], true);
+    first.join();
+    ASSERT_EQ(waiting, 0);
+    const std::string kept = ReadText(profile + "/progress.ini");
+    EXPECT_NE(kept.find("stage_1."), std::string::npos) << kept;
+    EXPECT_NE(kept.find("stage_2."), std::string::npos) << kept;
+    size_t runs = 0;
+    for (const auto& e : std::filesystem::directory_iterator(profile + "/runs"))
+        runs += e.is_regular_file();
+    EXPECT_EQ(runs, 2u);
 }
 
 }  // namespace

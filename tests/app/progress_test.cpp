@@ -1,9 +1,14 @@
 // A player's progress: the best times, the kept runs, and what damage to their files costs.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/FwProgress.h"
@@ -118,10 +123,14 @@ TEST(Progress, ADamagedRunIsRefusedWithItsLine)
 TEST(Progress, DamagedTimesCostOnlyTheirStage)
 {
     const std::string dir = Folder("damaged");
-    std::ofstream(dir + "/progress.ini")
-        << "# comment\n" << Key(1) << " = 400\n" << Key(2) << " = fast\n" << Key(3) << " = -5\n"
-        << Key(4) << " = 99999999999\ngarbage line\n" << Key(5) << " = 300\n"
-        << "from_a_newer_game = 1\n" << Key(6) << " = 12";
+    std::ofstream(dir + "/progress.ini") << "# comment\n"
+                                         << Key(1) << " = 400\n"
+                                         << Key(2) << " = fast\n"
+                                         << Key(3) << " = -5\n"
+                                         << Key(4) << " = 99999999999\ngarbage line\n"
+                                         << Key(5) << " = 300\n"
+                                         << "from_a_newer_game = 1\n"
+                                         << Key(6) << " = 12";
     FwPlayerProgress progress;
     testing::internal::CaptureStderr();
     progress.Open(dir, Ids);
@@ -150,9 +159,9 @@ TEST(Progress, NumbersThatDoNotFitAreRefusedNotWrapped)
 {
     const std::string dir = Folder("wrapped");
     std::ofstream(dir + "/progress.ini")
-        << Key(1) << " = 4294967731\nstage_4294967297.v1s1 = 500\n" << Key(2)
-        << " = 300\nstage_+3.v1s3 = 200\n" << Key(4)
-        << " = +250\nwhole_game.v1game = 99999999999999\n";
+        << Key(1) << " = 4294967731\nstage_4294967297.v1s1 = 500\n"
+        << Key(2) << " = 300\nstage_+3.v1s3 = 200\n"
+        << Key(4) << " = +250\nwhole_game.v1game = 99999999999999\n";
     FwPlayerProgress progress;
     testing::internal::CaptureStderr();
     progress.Open(dir, Ids);
@@ -206,6 +215,35 @@ TEST(Progress, ATimeThatCannotBeWrittenIsNotABest)
         EXPECT_EQ(again.Best(1), 300);
         EXPECT_FALSE(again.Cleared(2));
     }
+}
+
+// On a full disk (here: files that cannot grow past a few bytes) neither the run nor the best
+// is written, the clear is not a new best, and the old files stay whole.
+TEST(Progress, AFullDiskKeepsTheOldBestWhole)
+{
+    const std::string dir = Folder("full");
+    FwPlayerProgress progress;
+    progress.Open(dir, Ids);
+    ASSERT_TRUE(progress.Clear(1, KeptRun(400, 400)));
+    const std::string before = fw::FwBestRunText(KeptRun(400, 400));
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool kept = progress.Clear(1, KeptRun(300, 300));
+        _exit(!kept && progress.SaveFailed() && progress.Best(1) == 400 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    FwPlayerProgress again;
+    again.Open(dir, Ids);
+    EXPECT_EQ(again.Best(1), 400);
+    FwBestRun run;
+    ASSERT_TRUE(again.LoadRun(1, run));
+    EXPECT_EQ(run.poses.size(), 400u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/runs"), fs::directory_iterator()), 1);
 }
 
 // A clear is kept with its run only when it beats the best; the run loads back only while it

@@ -117,7 +117,7 @@ TEST(InputScript, ARecordingReplaysTheSameFrames)
 }
 
 // Losing focus drops keys and motion, and says for one frame that the player left (a stage
-// pauses on it); a script never leaves.
+// pauses on it); a script never leaves, nor does a run being watched.
 TEST(InputScript, FocusLossDropsKeysAndMotionAndTellsOnce)
 {
     FwInput input;
@@ -142,6 +142,19 @@ TEST(InputScript, FocusLossDropsKeysAndMotionAndTellsOnce)
     scripted.EndPump();
     EXPECT_FALSE(scripted.PlayerLeft());
     EXPECT_TRUE(scripted.IsKeyHeld(kKeyW));
+
+    // A kept run being watched plays whole whatever the window does: its motion still turns
+    // the camera with the focus gone.
+    FwInput watching;
+    watching.PlayOver(Parse("0 W mouse 5 -3\n"), 10);
+    watching.BeginFrame();
+    watching.EndPump();
+    watching.BeginFrame();
+    watching.OnFocusChanged(false);
+    watching.EndPump();
+    EXPECT_TRUE(watching.HasFocus());
+    EXPECT_TRUE(watching.IsKeyHeld(kKeyW));
+    EXPECT_EQ(watching.MouseDx(), 5);
 }
 
 // The menus' keys and the pointer read from a script, and a line written back reads the same.

@@ -204,13 +204,14 @@ TEST(KeyValueFile, DamageAndKeysAreBounded)
     EXPECT_EQ(*file.Get("key1023"), "1");
 
     problems.clear();
-    file.Parse("a = 1\n" + std::string(100000, '\n') + std::string(5000, '!') + "\n" +
-                   [] {
-                       std::string junk;
-                       for (int i = 0; i < 1000; ++i) junk += "junk\n";
-                       return junk;
-                   }(),
-               "junk.ini", problems);
+    file.Parse(
+        "a = 1\n" + std::string(100000, '\n') + std::string(5000, '!') + "\n" +
+            [] {
+                std::string junk;
+                for (int i = 0; i < 1000; ++i) junk += "junk\n";
+                return junk;
+            }(),
+        "junk.ini", problems);
     EXPECT_EQ(file.Entries().size(), 1u);
     ASSERT_EQ(problems.size(), kMostProblems + 1);
     EXPECT_EQ(problems[0], "junk.ini:100002: not a key = value line");

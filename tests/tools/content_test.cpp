@@ -558,6 +558,8 @@ std::string ContentWith(const std::string& name, const std::string& file, const 
 {
     std::string dir = BREEZE_BINARY_DIR "/content-test/" + name;
     fs::remove_all(dir);
+    // Whichever test runs first, the folder above may not be there yet.
+    fs::create_directories(fs::path(dir).parent_path());
     fs::copy(kContent, dir, fs::copy_options::recursive);
     std::ofstream(dir + "/" + file) << text;
     return dir;

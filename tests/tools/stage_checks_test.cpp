@@ -41,14 +41,15 @@ std::string Content(const std::string& name, const std::vector<Stage>& stages)
     return dir;
 }
 
-// check-stages on a content folder: its exit status and what it printed.
-int CheckStages(const std::string& content, std::string& output)
+// check-stages on a content folder (and a game's trace): its exit status and what it printed.
+int CheckStages(const std::string& content, std::string& output, const std::string& trace = "")
 {
     const std::string log =
         BREEZE_BINARY_DIR "/stage-checks-test/" + std::to_string(::getpid()) + ".log";
     fs::create_directories(BREEZE_BINARY_DIR "/stage-checks-test");
-    const int status =
-        std::system((kTool + " check-stages --content " + content + " > " + log + " 2>&1").c_str());
+    const std::string traced = trace.empty() ? "" : " --trace " + trace;
+    const int status = std::system(
+        (kTool + " check-stages --content " + content + traced + " > " + log + " 2>&1").c_str());
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();
@@ -175,6 +176,47 @@ TEST(StageChecks, TheMapBetweenTheFirstEyeAndTheRig)
                 });
 }
 
+// Along a played route (a game's trace): the eye inside the map, the rig hidden behind it
+// and the picture's middle filled by something close are faults only for a while in a row:
+// each run long enough is said once with its frames, a shorter one passes.
+TEST(StageChecks, AlongTheRouteTheRigStaysInView)
+{
+    const std::string dir =
+        Content("route", {{"route.txt",
+                           "pillar stone 0 20 6 1.5\ntree 6 0 5\n"
+                           "pillar stone -1.6 -2 6 1\npillar stone 1.6 -2 6 1\n"}});
+    const std::string trace = dir + "/trace.jsonl";
+    std::ofstream out(trace);
+    int frame = 0;
+    // `frames` frames in a row from the eye to the rig, then a gap.
+    const auto run = [&](int frames, const char* eye, const char* rig = "[0,0,30]") {
+        for (int i = 0; i < frames; ++i)
+            out << "{\"frame\":" << ++frame << ",\"scene\":\"game\",\"level\":1,\"eye\":" << eye
+                << ",\"pos\":" << rig << "}\n";
+        out << "{\"frame\":" << ++frame << ",\"scene\":\"title\"}\n";
+    };
+    run(20, "[0,2.5,10]");            // behind the first pillar: said
+    run(8, "[0,2.5,10]");             // not for long enough
+    run(6, "[6,3.6,5]");              // inside the tree's crown: said
+    run(3, "[6,3.6,5]");              // a flicker
+    run(20, "[0,2,-5]", "[0,0,12]");  // between the two pillars, close: said
+    run(8, "[0,2,-5]", "[0,0,12]");
+    run(40, "[0,2.5,25]");  // a clear view
+    out.close();
+    std::string output;
+    EXPECT_EQ(CheckStages(dir, output, trace), 1) << output;
+    EXPECT_EQ(Reported(output, "route.txt"),
+              (std::vector<std::string>{
+                  "5: pillar's cylinder hides the rig from the camera for 20 frames of the route "
+                  "(frames 1 to 20), the eye around (0.00, 2.50, 10.00)",
+                  "6: tree's sphere holds the camera's eye for 6 frames of the route (frames 31 "
+                  "to 36), the eye around (6.00, 3.60, 5.00)",
+                  "7: pillar's cylinder fills the middle of the picture, close to the eye, for 20 "
+                  "frames of the route (frames 42 to 61), the eye around (0.00, 2.00, -5.00)"}))
+        << output;
+    fs::remove_all(dir);
+}
+
 // What the content tool builds by itself fights nowhere: every piece alone passes.
 TEST(StageChecks, EveryPieceAlonePasses)
 {
@@ -202,11 +244,28 @@ TEST(StageChecks, EveryPieceAlonePasses)
     fs::remove_all(dir);
 }
 
-// The shipped stages, all three checks.
+// The shipped stages, every check, along the whole game's committed route as the game plays
+// it.
 TEST(StageChecks, ShippedStagesPass)
 {
+    const std::string trace =
+        BREEZE_BINARY_DIR "/stage-checks-test/full-game-" + std::to_string(::getpid()) + ".jsonl";
+    fs::create_directories(BREEZE_BINARY_DIR "/stage-checks-test");
+    const std::string script = BREEZE_SOURCE_DIR "/tests/replays/full-game.txt";
+    std::ifstream in(script);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#') last = line;
+    const int frames = std::stoi(last) + 1;
+    const std::string game = BREEZE_BINARY_DIR
+                             "/breeze-rig --headless --no-pacing --renderer null "
+                             "--data " BREEZE_BINARY_DIR "/test-data/Data --frames " +
+                             std::to_string(frames) + " --input " + script + " --trace " + trace +
+                             " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(game.c_str()), 0) << game;
     std::string output;
-    EXPECT_EQ(CheckStages(BREEZE_SOURCE_DIR "/content", output), 0) << output;
+    EXPECT_EQ(CheckStages(BREEZE_SOURCE_DIR "/content", output, trace), 0) << output;
+    fs::remove(trace);
 }
 
 }  // namespace

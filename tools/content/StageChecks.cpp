@@ -285,7 +285,48 @@ public:
         return kNone;
     }
 
+    // The nearest part hit from o along u within limit, passing over parts whose box the
+    // ray misses.
+    bool Nearest(V3 o, V3 u, double limit, double& distance, uint32_t& hitPart) const
+    {
+        distance = limit;
+        bool hit = false;
+        for (uint32_t part = 0; part < m_parts.size(); ++part) {
+            const Part& p = m_parts[part];
+            if (!BoxHit(o, u, p, distance)) continue;
+            for (uint32_t i : p.triangles) {
+                double t;
+                if (RayHit(o, u, m_map.triangles[i], t) && t < distance) {
+                    distance = t;
+                    hitPart = part;
+                    hit = true;
+                }
+            }
+        }
+        return hit;
+    }
+
 private:
+    struct Part;
+    static bool BoxHit(V3 o, V3 u, const Part& p, double limit)
+    {
+        double near = 0, far = limit;
+        const double origin[] = {o.x, o.y, o.z}, dir[] = {u.x, u.y, u.z};
+        const double lo[] = {p.lo.x, p.lo.y, p.lo.z}, hi[] = {p.hi.x, p.hi.y, p.hi.z};
+        for (int a = 0; a < 3; ++a) {
+            if (std::fabs(dir[a]) < 1e-12) {
+                if (origin[a] < lo[a] || origin[a] > hi[a]) return false;
+                continue;
+            }
+            double t0 = (lo[a] - origin[a]) / dir[a], t1 = (hi[a] - origin[a]) / dir[a];
+            if (t0 > t1) std::swap(t0, t1);
+            near = std::max(near, t0);
+            far = std::min(far, t1);
+            if (near > far) return false;
+        }
+        return true;
+    }
+
     struct Part {
         std::vector<uint32_t> triangles;
         V3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
@@ -519,14 +560,108 @@ void CheckStartView(const LevelSource& level, const StageMap& map, bool firstSta
                            h.points + ", " + Num(h.nearest) + " from the eye"});
 }
 
+void CheckRouteViews(const LevelSource& level, const StageMap& map,
+                     const std::vector<RouteFrame>& route, std::vector<StageProblem>& out)
+{
+    const Solids solids(map);
+    // A fault is a run of frames in a row; each is said once, with where it was worst.
+    struct Run {
+        uint64_t first = 0, last = 0;
+        int frames = 0;
+        uint32_t part = 0;
+        V3 eye{};
+    };
+    Run inside, hidden, crowded;
+    const auto report = [&](Run& run, int least, const char* what) {
+        if (run.frames >= least) {
+            const int line = PartOf(map, run.part).line;
+            out.push_back({level.file, line,
+                           PartName(map, run.part, line) + " " + what + " for " +
+                               std::to_string(run.frames) + " frames of the route (frames " +
+                               std::to_string(run.first) + " to " + std::to_string(run.last) +
+                               "), the eye around " + Point(run.eye)});
+        }
+        run.frames = 0;
+    };
+    const auto extend = [](Run& run, const RouteFrame& f, uint32_t part) {
+        if (run.frames == 0) {
+            run.first = f.frame;
+            run.part = part;
+            run.eye = D(f.eye);
+        }
+        run.last = f.frame;
+        ++run.frames;
+    };
+    uint64_t previous = 0;
+    for (const RouteFrame& f : route) {
+        // A gap in the frames (another stage played between) ends a run.
+        if (f.frame != previous + 1) {
+            report(inside, kEyeInsideFrames, "holds the camera's eye");
+            report(hidden, kRigHiddenFrames, "hides the rig from the camera");
+            report(crowded, kCrowdedFrames, "fills the middle of the picture, close to the eye,");
+        }
+        previous = f.frame;
+        const V3 eye = D(f.eye);
+        const uint32_t around = solids.Enclosing(eye);
+        if (around != Solids::kNone)
+            extend(inside, f, around);
+        else
+            report(inside, kEyeInsideFrames, "holds the camera's eye");
+        // The rig is hidden when neither its ball's middle nor its top can be seen.
+        uint32_t part = 0;
+        int covered = 0;
+        for (const V3 offset : {V3{0, kBodyHeight, 0}, V3{0, kBodyHeight + kBodyRadius, 0}}) {
+            const V3 to = D(f.rig) + offset - eye;
+            const double len = Length(to);
+            double t;
+            covered += len > 1e-6 && solids.Nearest(eye, to * (1 / len), len, t, part);
+        }
+        if (covered == 2 && around == Solids::kNone)
+            extend(hidden, f, part);
+        else
+            report(hidden, kRigHiddenFrames, "hides the rig from the camera");
+        // Rays across the middle of the picture, around the way to the rig.
+        const V3 ahead = D(f.rig) + V3{0, kBodyHeight, 0} - eye;
+        const double far = Length(ahead);
+        int near = 0, rays = 0;
+        uint32_t nearest = 0;
+        if (far > 1e-6 && around == Solids::kNone) {
+            const V3 forward = ahead * (1 / far);
+            V3 right = Cross(V3{0, 1, 0}, forward);
+            right = Length(right) > 1e-6 ? right * (1 / Length(right)) : V3{1, 0, 0};
+            const V3 up = Cross(forward, right);
+            for (const double yaw : {-0.42, -0.21, 0.0, 0.21, 0.42})
+                for (const double pitch : {-0.17, 0.0, 0.17}) {
+                    V3 u = forward + right * std::tan(yaw) + up * std::tan(pitch);
+                    u = u * (1 / Length(u));
+                    double t;
+                    ++rays;
+                    if (solids.Nearest(eye, u, std::min<double>(kCrowdedDistance, far), t, part)) {
+                        if (near == 0) nearest = part;
+                        ++near;
+                    }
+                }
+        }
+        if (rays > 0 && near >= kCrowdedShare * rays)
+            extend(crowded, f, nearest);
+        else
+            report(crowded, kCrowdedFrames, "fills the middle of the picture, close to the eye,");
+    }
+    report(inside, kEyeInsideFrames, "holds the camera's eye");
+    report(hidden, kRigHiddenFrames, "hides the rig from the camera");
+    report(crowded, kCrowdedFrames, "fills the middle of the picture, close to the eye,");
+}
+
 bool CheckStage(const LevelSource& level, const Palette& palette, bool firstStage,
-                std::vector<StageProblem>& out, std::string& error)
+                const std::vector<RouteFrame>* route, std::vector<StageProblem>& out,
+                std::string& error)
 {
     StageMap map;
     if (!BuildStageMap(level, palette, map, error)) return false;
     CheckGoal(level, map, out);
     CheckFaces(level, map, out);
     CheckStartView(level, map, firstStage, out);
+    if (route) CheckRouteViews(level, map, *route, out);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // scenery cutting through the goal's ring and beam, two solids drawing the same face
 // (the face flickers between them), and a first view with the map in front of the rig.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,29 @@ void CheckFaces(const LevelSource& level, const StageMap& map, std::vector<Stage
 void CheckStartView(const LevelSource& level, const StageMap& map, bool firstStage,
                     std::vector<StageProblem>& out);
 
-// All three, on the map built from the level.
+// One frame of a route played on the stage: where the camera's eye and the rig stood.
+struct RouteFrame {
+    uint64_t frame = 0;
+    fw::float3 eye, rig;
+};
+// Frames in a row that make a fault along a route: an eye inside the map for a moment is a
+// flicker a player barely sees; the rig hidden for half a second loses them the way.
+constexpr int kEyeInsideFrames = 4;
+constexpr int kRigHiddenFrames = 12;
+// The view is crowded when this share of the middle of the picture is map this close to the
+// eye (a tree the camera brushes past fills half the picture).
+constexpr float kCrowdedShare = 0.33f;
+constexpr float kCrowdedDistance = 4.0f;
+constexpr int kCrowdedFrames = 12;
+// Along a route played on the stage (its frames in order): the camera's eye never stays
+// inside a solid, the map never stays between the eye and the rig, and nothing stays so
+// close in front of the eye that it fills the middle of the picture.
+void CheckRouteViews(const LevelSource& level, const StageMap& map,
+                     const std::vector<RouteFrame>& route, std::vector<StageProblem>& out);
+
+// All of them, on the map built from the level (the route's only with one).
 bool CheckStage(const LevelSource& level, const Palette& palette, bool firstStage,
-                std::vector<StageProblem>& out, std::string& error);
+                const std::vector<RouteFrame>* route, std::vector<StageProblem>& out,
+                std::string& error);
 
 }  // namespace tools
