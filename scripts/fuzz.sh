@@ -35,6 +35,8 @@ for t in "${targets[@]}"; do
     else
         result="FINDING (see $log and $out/findings/)"
         status=1
+        # The report's end, for a CI log that outlives no build folder.
+        grep -E "^ +#[0-9]+ |ERROR|SUMMARY|Test unit written|^Base64" "$log" | tail -30 >&2 || true
     fi
     done_line=$(grep -E "^Done [0-9]+ runs" "$log" | tail -1 || true)
     echo "$t: ${done_line:-stopped early}; corpus $(ls "$work" | wc -l) inputs; $result"
