@@ -5,7 +5,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "app/FwSettings.h"
@@ -213,7 +215,20 @@ std::string FwProgressFolderOf(const FwRunOptions& options, const char* (*getenv
 {
     if (!options.profileFolder.empty()) return options.profileFolder;
     if (FwKeepsToTheDesign(options)) return {};
-    return FwProgressFolder(getenv);
+    const std::string folder = FwProgressFolder(getenv);
+    if (folder.empty() || options.dataFolder.empty()) return folder;
+    // A level designer's own stages (--data) keep progress of their own, by their folder, so
+    // their clears never count as the player's.
+    std::error_code ec;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(options.dataFolder, ec);
+    if (!canonical.has_filename()) canonical = canonical.parent_path();
+    const std::string data = canonical.string();
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : ec ? options.dataFolder : data)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    char name[32];
+    std::snprintf(name, sizeof name, "/data-%016llx", static_cast<unsigned long long>(hash));
+    return folder + name;
 }
 
 void FwPlayerProgress::Open(const std::string& folder, FwIdentityOf identityOf)

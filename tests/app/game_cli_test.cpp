@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -525,6 +526,30 @@ TEST(GameBinary, StartsOrExplainsWithoutDisplaySoundOrAWritableFolder)
                          "cd " + folder.string() + " &&");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// Files in a profile that are no player's files cannot stall or swamp the start: a FIFO in
+// the settings' place and a gigabyte of progress (sparse, taking no room) are each refused
+// with one line, and the game starts and plays as if they were not there.
+TEST(GameBinary, ForeignFilesInTheProfileAreRefusedAtOnce)
+{
+    namespace fs = std::filesystem;
+    const fs::path profile = fs::path(TempDir()) / "hostile-profile";
+    fs::remove_all(profile);
+    fs::create_directories(profile / "runs");
+    ASSERT_EQ(mkfifo((profile / "settings.ini").c_str(), 0644), 0);
+    std::ofstream((profile / "progress.ini").string()).close();
+    fs::resize_file(profile / "progress.ini", 1ull << 30);
+    const std::string data = fw::test::GameDataRoot() + "/Data";
+    // A FIFO would hang the start and a huge file slow it: the test would time out.
+    Result run = RunGame("--headless --renderer null --no-pacing --frames 60 --data " + data +
+                         " --profile " + profile.string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("settings.ini:0: not a plain file"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("progress.ini:0: larger than 1048576 bytes"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 2) << run.output;
+    fs::remove_all(profile);
 }
 
 // --help lists every option the parser takes, one line each; --version names the game.

@@ -277,9 +277,14 @@ TEST(Progress, ABestIsKeptWithItsRun)
     ASSERT_TRUE(again.LoadRun(3, back));
     EXPECT_EQ(back.frames, 470);
     EXPECT_EQ(back.stage, "v1s3") << "a run is kept with the identity of its stage";
-    // A run file that does not say what the best says is not shown.
+    // A run file that does not say what the best says is not shown, nor is one far too large
+    // to be a run (a sparse gigabyte: refused before it is read).
     std::ofstream(again.RunPath(3)) << fw::FwBestRunText(KeptRun(480, 490));
     EXPECT_FALSE(again.LoadRun(3, back));
+    fs::resize_file(again.RunPath(3), 1ull << 30);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(again.LoadRun(3, back));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("larger than"), std::string::npos);
 
     // Without a folder nothing is kept, not even for the rest of the run.
     FwPlayerProgress none;

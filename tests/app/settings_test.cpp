@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "app/FwProgress.h"
 #include "app/FwSettings.h"
 
 using namespace fw;
@@ -134,6 +135,26 @@ TEST(Settings, OnlyAPlayersOwnRunsReadThem)
     }
     g_env.clear();
     EXPECT_EQ(FwSettingsPathOf(FwRunOptions{}, TestEnv), "") << "no home";
+}
+
+// Progress follows the same runs; a level designer's own stages (--data) keep theirs in a
+// folder of their own beside the player's, one for each data folder, however it is named.
+TEST(Settings, ALevelDesignersStagesKeepProgressOfTheirOwn)
+{
+    g_env = {{"HOME", "/home/p"}};
+    const std::string player = "/home/p/.local/share/breeze-rig";
+    FwRunOptions options;
+    EXPECT_EQ(fw::FwProgressFolderOf(options, TestEnv), player);
+    options.dataFolder = "/work/levels";
+    const std::string designer = fw::FwProgressFolderOf(options, TestEnv);
+    EXPECT_EQ(designer.rfind(player + "/data-", 0), 0u) << designer;
+    options.dataFolder = "/work/./levels/";
+    EXPECT_EQ(fw::FwProgressFolderOf(options, TestEnv), designer);
+    options.dataFolder = "/work/other";
+    EXPECT_NE(fw::FwProgressFolderOf(options, TestEnv), designer);
+    options.profileFolder = "/tmp/p";
+    EXPECT_EQ(fw::FwProgressFolderOf(options, TestEnv), "/tmp/p") << "a profile is used as named";
+    g_env.clear();
 }
 
 namespace fw {
