@@ -10,10 +10,14 @@ phase() {
     echo "test.sh: $name took $((SECONDS - start)) s"
 }
 phase "installing packages" bash scripts/deps.sh
-rm -rf build build-asan build-web
+rm -rf build build-asan build-web build-fuzz-ci
 phase "the build" bash scripts/build.sh
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 phase "the tests" bash -c 'cd build && ctest --output-on-failure -j"$(nproc)" --timeout 300'
+
+# Every fuzzer for a short, repeatable run from its seeds, each built with clang from only the
+# files its reader needs (scripts/fuzz.sh RUNS fuzzes longer, in build-fuzz/).
+phase "the fuzzers" env FUZZ_BUILD=build-fuzz-ci FUZZ_SEED=1 bash scripts/fuzz.sh 20000
 
 # The browser build plays the same game in headless Chromium.
 phase "the browser build and its tests" bash scripts/web-test.sh
