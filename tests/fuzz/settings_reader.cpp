@@ -92,8 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(Same(ReadBack(alone, written, again), settings));
     Check(again.Entries() == alone.Entries());
 
-    // Written over the file read, as a change in the options does: its other keys stay.
+    // Written over the file read, as a change in the options does: its other keys stay, but
+    // for the last of them where the file would hold more than can be read back.
     fw::FwSettingsToFile(settings, file);
+    file.FitFor([&](const std::string& key) { return alone.Get(key) != nullptr; });
     Check(Same(ReadBack(file, written, again), settings));
     Check(again.Entries() == file.Entries());
     return 0;
