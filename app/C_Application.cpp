@@ -21,6 +21,7 @@
 #include "graphics/FwShaderManager.h"
 #include "platform/FwFrameLoop.h"
 #include "platform/FwInput.h"
+#include "platform/FwPicture.h"
 #include "platform/FwUserFolders.h"
 #include "sound/FwSoundManager.h"
 
@@ -96,7 +97,7 @@ int C_Application::Run()
 
 bool C_Application::Start()
 {
-    if (!Init(1280, 720)) return false;
+    if (!Init(kPictureWidth, kPictureHeight)) return false;
     if (!m_options.tracePath.empty() && !m_trace.Open(m_options.tracePath)) {
         std::fprintf(stderr, "breeze-rig: %s: cannot write the trace\n",
                      m_options.tracePath.c_str());

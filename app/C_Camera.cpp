@@ -4,13 +4,13 @@
 #include "game/player/RayCast.h"
 #include "graphics/FwShaderManager.h"
 #include "platform/FwInput.h"
+#include "platform/FwPicture.h"
 
 namespace fw {
 
 namespace {
 
 constexpr float kFovY = 60.0f;
-constexpr float kAspect = 1.7777778f;
 constexpr float kNear = 0.01f, kFar = 1500.0f;
 
 }  // namespace
@@ -61,7 +61,8 @@ void C_Camera::Apply()
     FwShaderManager* shaders = GetShaderManager();
     shaders->SetView(m_view);
     shaders->SetCameraPosition(Inverse(m_view).Translation());
-    shaders->SetProjection(float4x4::PerspectiveFovLH(kFovY * kDegToRad, kAspect, kNear, kFar));
+    shaders->SetProjection(
+        float4x4::PerspectiveFovLH(kFovY * kDegToRad, kPictureAspect, kNear, kFar));
     shaders->WriteCamera();
 }
 

@@ -1,6 +1,7 @@
 #include "graphics/FwShaderManager.h"
 
 #include "graphics/FwDirect3D.h"
+#include "platform/FwPicture.h"
 
 namespace fw {
 
@@ -26,8 +27,8 @@ void FwShaderManager::SetStartingCamera()
 {
     float4x4 cameraWorld = float4x4::Translation(0, 0, -5);
     SetView(Inverse(cameraWorld));
-    // 1280 x 720 when there is no back buffer to ask.
-    float aspect = 1280.0f / 720.0f;
+    // The picture's own when there is no back buffer to ask.
+    float aspect = kPictureAspect;
     const FwTexture* backBuffer = GetDirect3D()->m_backBuffer.get();
     if (backBuffer && backBuffer->Height() > 0)
         aspect = static_cast<float>(backBuffer->Width()) / static_cast<float>(backBuffer->Height());

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/FwPicture.h"
+
 namespace fw {
 
 const std::vector<FwKeyName>& InputKeyNames()
@@ -88,8 +90,8 @@ bool ParseLine(const std::string& line, FwInputEvent& event, std::string& why)
         if (token == "pointer") {
             std::string px, py;
             long long x = 0, y = 0;
-            if (!(in >> px >> py) || !ParseInt(px, x) || !ParseInt(py, y) || x < -1 || x >= 1280 ||
-                y < -1 || y >= 720) {
+            if (!(in >> px >> py) || !ParseInt(px, x) || !ParseInt(py, y) || x < -1 ||
+                x >= kPictureWidth || y < -1 || y >= kPictureHeight) {
                 why = "'pointer' needs a place on the 1280 x 720 picture";
                 return false;
             }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/FwPicture.h"
+
 namespace fw {
 
 C_Menu::C_Menu(std::string name, std::string title, std::vector<C_MenuItem> items, float width,
@@ -83,7 +85,7 @@ C_Menu::Result C_Menu::Step(const C_MenuInput& in)
 C_Menu::Box C_Menu::Panel() const
 {
     const float height = TitleHeight() + kRowHeight * static_cast<float>(Shown()) + kPadding;
-    return {(1280 - m_width) / 2, (720 - height) / 2, m_width, height};
+    return {(kPictureWidth - m_width) / 2, (kPictureHeight - height) / 2, m_width, height};
 }
 
 C_Menu::Box C_Menu::Row(int i) const

@@ -5,6 +5,7 @@
 #include "assets/FwGameSystem.h"
 #include "game/menus/C_Menu.h"
 #include "graphics/FwShaderManager.h"
+#include "platform/FwPicture.h"
 
 namespace fw {
 
@@ -61,8 +62,9 @@ void C_MenuView::Draw(const C_Menu& menu, const std::string& heading) const
     FwSpriteShader& sprite = GetShaderManager()->m_spriteShader;
     sprite.Begin(true, true);
     sprite.SetTransform(float4x4::Identity());
-    sprite.DrawTexture(m_black, 0, 0, 1280, 720, SpriteRect{0, 0, 1280, 720},
-                       float4{1, 1, 1, kDarken}, {0.5f, 0.5f});
+    sprite.DrawTexture(m_black, 0, 0, kPictureWidth, kPictureHeight,
+                       SpriteRect{0, 0, kPictureWidth, kPictureHeight}, float4{1, 1, 1, kDarken},
+                       {0.5f, 0.5f});
     const C_Menu::Box panel = menu.Panel();
     if (!heading.empty()) m_text.Draw(heading, 0, SpriteY(panel.y - 60), 84, kHeading, 0.5f);
     DrawPanel(m_panel, kPanelSlice, panel.x, panel.y, panel.width, panel.height);

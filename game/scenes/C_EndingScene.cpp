@@ -14,6 +14,7 @@
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
 #include "platform/FwInput.h"
+#include "platform/FwPicture.h"
 #include "sound/FwSoundEffect.h"
 #include "sound/FwSoundInstance.h"
 
@@ -84,7 +85,7 @@ void C_EndingScene::PrepareCamera()
     shaders->SetView(view);
     shaders->SetCameraPosition(eye);
     shaders->SetProjection(
-        float4x4::PerspectiveFovLH(60 * kDegToRad, 1280.0f / 720.0f, 0.01f, 1500.0f));
+        float4x4::PerspectiveFovLH(60 * kDegToRad, kPictureAspect, 0.01f, 1500.0f));
     shaders->WriteCamera();
 }
 
@@ -114,8 +115,9 @@ void C_EndingScene::Draw()
     }
     if (fade > 0) {
         sprite.SetTransform(float4x4::Identity());
-        sprite.DrawTexture(&blackTexture, 0, 0, 1280, 720, SpriteRect{0, 0, 1280, 720},
-                           float4{1, 1, 1, fade}, {0.5f, 0.5f});
+        sprite.DrawTexture(&blackTexture, 0, 0, kPictureWidth, kPictureHeight,
+                           SpriteRect{0, 0, kPictureWidth, kPictureHeight}, float4{1, 1, 1, fade},
+                           {0.5f, 0.5f});
     }
     sprite.End();
 }

@@ -27,6 +27,7 @@
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
 #include "platform/FwInput.h"
+#include "platform/FwPicture.h"
 #include "sound/FwSoundEffect.h"
 #include "sound/FwSoundInstance.h"
 
@@ -491,8 +492,9 @@ void C_GameScene::DrawFade()
     if (fade <= 0) return;
     FwSpriteShader& sprite = GetShaderManager()->m_spriteShader;
     sprite.SetTransform(float4x4::Identity());
-    sprite.DrawTexture(blackTexture, 0, 0, 1280, 720, SpriteRect{0, 0, 1280, 720},
-                       float4{1, 1, 1, fade}, {0.5f, 0.5f});
+    sprite.DrawTexture(blackTexture, 0, 0, kPictureWidth, kPictureHeight,
+                       SpriteRect{0, 0, kPictureWidth, kPictureHeight}, float4{1, 1, 1, fade},
+                       {0.5f, 0.5f});
 }
 
 void C_GameScene::WriteTrace(FwTraceRecord& record) const

@@ -18,6 +18,7 @@
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
 #include "platform/FwInput.h"
+#include "platform/FwPicture.h"
 #include "sound/FwSoundEffect.h"
 #include "sound/FwSoundInstance.h"
 
@@ -125,7 +126,7 @@ void C_TitleScene::PrepareCamera()
     shaders->SetView(view);
     shaders->SetCameraPosition(Inverse(view).Translation());
     shaders->SetProjection(
-        float4x4::PerspectiveFovLH(60 * kDegToRad, 1280.0f / 720.0f, 0.01f, 1500.0f));
+        float4x4::PerspectiveFovLH(60 * kDegToRad, kPictureAspect, 0.01f, 1500.0f));
     shaders->WriteCamera();
 }
 
@@ -161,7 +162,8 @@ void C_TitleScene::Draw()
     // A transparent black layer cannot show; skipping it spares a full-screen blend.
     if (fadeAlpha > 0) {
         sprite.SetTransform(float4x4::Identity());
-        sprite.DrawTexture(&blackTexture, 0, 0, 1280, 720, SpriteRect{0, 0, 1280, 720},
+        sprite.DrawTexture(&blackTexture, 0, 0, kPictureWidth, kPictureHeight,
+                           SpriteRect{0, 0, kPictureWidth, kPictureHeight},
                            float4{1, 1, 1, fadeAlpha}, {0.5f, 0.5f});
     }
     sprite.End();

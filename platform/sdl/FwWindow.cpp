@@ -7,6 +7,7 @@
 
 #include "platform/FwGamepad.h"
 #include "platform/FwInput.h"
+#include "platform/FwPicture.h"
 #include "platform/FwUserFolders.h"
 
 namespace fw {
@@ -52,11 +53,12 @@ void PointerOnPicture(SDL_Window* window, int x, int y, int& px, int& py)
 {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    const FwRect box = FwLetterbox(w, h, 1280, 720);
+    const FwRect box = FwLetterbox(w, h, kPictureWidth, kPictureHeight);
     px = py = -1;
     if (box.width <= 0 || box.height <= 0) return;
-    const int u = (x - box.x) * 1280 / box.width, v = (y - box.y) * 720 / box.height;
-    if (u < 0 || u >= 1280 || v < 0 || v >= 720) return;
+    const int u = (x - box.x) * kPictureWidth / box.width,
+              v = (y - box.y) * kPictureHeight / box.height;
+    if (u < 0 || u >= kPictureWidth || v < 0 || v >= kPictureHeight) return;
     px = u;
     py = v;
 }
@@ -94,7 +96,7 @@ bool FwWindow::Create(int width, int height, const std::string& title, const std
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | (g_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    // The picture keeps 1280 x 720 and is scaled to whatever size the player gives the window.
+    // The picture keeps its size and is scaled to whatever size the player gives the window.
     if (!g_headless) flags |= SDL_WINDOW_RESIZABLE;
     // Client area at the top-left corner of the screen, as the game always had it.
     m_hwnd = SDL_CreateWindow(title.c_str(), 0, 0, width, height, flags);

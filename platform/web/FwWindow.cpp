@@ -10,6 +10,7 @@
 
 #include "platform/FwGamepad.h"
 #include "platform/FwInput.h"
+#include "platform/FwPicture.h"
 
 // The browser's language tag ("ja", "en-GB"), into out.
 EM_JS(void, BreezePreferredLanguage, (char* out, int size), {
@@ -76,12 +77,12 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*)
 EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void*)
 {
     if (!g_page.pointerLocked) {
-        // The canvas is scaled by the page; its picture keeps 1280 x 720.
+        // The canvas is scaled by the page; its picture keeps its size.
         double w = 0, h = 0;
         emscripten_get_element_css_size(kCanvas, &w, &h);
-        const int x = w > 0 ? static_cast<int>(e->targetX * 1280 / w) : -1;
-        const int y = h > 0 ? static_cast<int>(e->targetY * 720 / h) : -1;
-        const bool inside = x >= 0 && x < 1280 && y >= 0 && y < 720;
+        const int x = w > 0 ? static_cast<int>(e->targetX * kPictureWidth / w) : -1;
+        const int y = h > 0 ? static_cast<int>(e->targetY * kPictureHeight / h) : -1;
+        const bool inside = x >= 0 && x < kPictureWidth && y >= 0 && y < kPictureHeight;
         g_page.pointerX = inside ? x : -1;
         g_page.pointerY = inside ? y : -1;
         return EM_FALSE;
