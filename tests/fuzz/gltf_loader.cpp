@@ -4,17 +4,14 @@
 // face within its node's vertices, every subset within its faces, every
 // material index within the materials.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "assets/FwGLTFModel.h"
+#include "tests/fuzz/FuzzFolder.h"
 
 namespace {
-
-std::string g_folder;
 
 void Check(bool ok)
 {
@@ -45,15 +42,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The loader reports on standard output; thousands of runs a second would drown the log.
     if (!std::freopen("/dev/null", "w", stdout)) return 1;
-    char name[] = "/tmp/breeze-fuzz-XXXXXX";
-    g_folder = mkdtemp(name);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
-    const std::string path = g_folder + ((data[0] & 1) ? "/model.glb" : "/model.gltf");
+    static const fw::fuzz::FuzzFolder folder("gltf");
+    const std::string path = folder.Path() + ((data[0] & 1) ? "/model.glb" : "/model.gltf");
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return 0;
     std::fwrite(data + 1, 1, size - 1, file);
