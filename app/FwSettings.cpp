@@ -1,6 +1,5 @@
 #include "app/FwSettings.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,11 +77,13 @@ void FwSettingsFromFile(const FwKeyValueFile& file, const std::string& path, FwS
 
 void FwSettingsToFile(const FwSettings& settings, FwKeyValueFile& file)
 {
-    // The shortest text that reads back as the same number.
+    // The shortest text that reads back as the same number (a float needs 9 digits at most).
     char sensitivity[32];
-    const auto written =
-        std::to_chars(sensitivity, sensitivity + sizeof sensitivity - 1, settings.mouseSensitivity);
-    *written.ptr = '\0';
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(sensitivity, sizeof sensitivity, "%.*g", digits,
+                      static_cast<double>(settings.mouseSensitivity));
+        if (std::strtof(sensitivity, nullptr) == settings.mouseSensitivity) break;
+    }
     file.Set("music_volume", std::to_string(settings.musicVolume));
     file.Set("effects_volume", std::to_string(settings.effectsVolume));
     file.Set("mouse_sensitivity", sensitivity);
