@@ -115,6 +115,28 @@ TEST(Settings, WrittenAsTheyAreReadBack)
     }
 }
 
+// Two games on one settings file: each writes only what it changed, into the file as it is
+// then, so neither undoes the other's change.
+TEST(Settings, TwoGamesAtOnceKeepEachOthersChanges)
+{
+    const std::string dir = testing::TempDir() + "settings-two";
+    std::filesystem::remove_all(dir);
+    const std::string path = dir + "/settings.ini";
+    FwPlayerSettings a, b;
+    a.Open(path);
+    b.Open(path);
+    FwSettings louder = a.Get();
+    louder.musicVolume = 30;
+    a.Change(louder);
+    FwSettings faster = b.Get();
+    faster.mouseSensitivity = 2;
+    b.Change(faster);
+    FwPlayerSettings next;
+    next.Open(path);
+    EXPECT_EQ(next.Get().musicVolume, 30);
+    EXPECT_EQ(next.Get().mouseSensitivity, 2.0f);
+}
+
 // A file full of keys this game does not know still takes the player's changes: the last of
 // those keys make room, so that what is written reads back.
 TEST(Settings, AFileFullOfUnknownKeysStillTakesAChange)
