@@ -11,7 +11,7 @@
 
 #include "app/FwFramePacer.h"
 #include "app/FwMessages.h"
-#include "app/FwProgress.h"
+#include "game/progress/FwProgress.h"
 #include "app/FwSettings.h"
 #include "assets/FwGameSystem.h"
 #include "game/scenes/C_GameScene.h"

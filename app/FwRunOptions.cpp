@@ -268,4 +268,13 @@ bool ParseRunOptions(int argc, char** argv, FwRunOptions& options, std::string& 
     return true;
 }
 
+bool FwKeepsToTheDesign(const FwRunOptions& options)
+{
+    // Runs that replay or check the game keep to what it was designed with. A recording
+    // too: it is replayed with the defaults.
+    return !options.inputPath.empty() || options.autoplay || options.randomSeed >= 0 ||
+           options.headless || options.firstLevel > 0 || !options.tracePath.empty() ||
+           !options.recordPath.empty();
+}
+
 }  // namespace fw

@@ -48,6 +48,10 @@ struct FwRunOptions {
 // false for anything else. (from_chars would do, but the browser's library has none for floats.)
 bool FwParsePlainNumber(const std::string& text, float& out);
 
+// Runs that replay or check the game: they keep a player's files (settings, progress) out of
+// it unless a profile folder is named.
+bool FwKeepsToTheDesign(const FwRunOptions& options);
+
 // The scale a run draws the world at, or kRenderScaleAuto: unless told, auto for a paced run
 // and 1 for an unpaced one or one that takes screenshots, so neither a benchmark's nor a
 // test's picture depends on the machine's speed.

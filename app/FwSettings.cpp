@@ -94,15 +94,6 @@ void FwSettingsToFile(const FwSettings& settings, FwKeyValueFile& file)
     file.Set("ghost", settings.ghost ? "on" : "off");
 }
 
-bool FwKeepsToTheDesign(const FwRunOptions& options)
-{
-    // Runs that replay or check the game keep to what it was designed with. A recording
-    // too: it is replayed with the defaults.
-    return !options.inputPath.empty() || options.autoplay || options.randomSeed >= 0 ||
-           options.headless || options.firstLevel > 0 || !options.tracePath.empty() ||
-           !options.recordPath.empty();
-}
-
 std::string FwSettingsPathOf(const FwRunOptions& options, const char* (*getenv)(const char*))
 {
     if (!options.profileFolder.empty()) return options.profileFolder + "/settings.ini";

@@ -30,9 +30,6 @@ void FwSettingsFromFile(const FwKeyValueFile& file, const std::string& path, FwS
 // Puts every setting into the file; the file's other keys stay as they are.
 void FwSettingsToFile(const FwSettings& settings, FwKeyValueFile& file);
 
-// Runs that replay or check the game: they keep a player's files out of it.
-bool FwKeepsToTheDesign(const FwRunOptions& options);
-
 // The settings file of this run: where it is, or empty when the run keeps to the defaults.
 std::string FwSettingsPathOf(const FwRunOptions& options, const char* (*getenv)(const char*));
 

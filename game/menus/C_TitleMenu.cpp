@@ -6,7 +6,6 @@
 #include "game/menus/C_OptionsMenu.h"
 #include "game/progress/C_StageRun.h"
 #include "game/stage/C_LevelReader.h"
-#include "platform/FwPath.h"
 #include "platform/FwWindow.h"
 
 namespace fw {
@@ -29,24 +28,7 @@ int ContinueLevel()
 
 }  // namespace
 
-int C_TitleMenu::StageCount()
-{
-    std::vector<std::string> warnings;
-    return std::max(1, static_cast<int>(ReadLevelNames(warnings).size()));
-}
-
-std::string C_TitleMenu::StageName(int level)
-{
-    std::vector<unsigned char> bytes;
-    std::string name;
-    if (FwReadWholeFile(LevelFilePath(level, "Name.txt"), bytes))
-        for (unsigned char c : bytes) {
-            if (c == '\n' || c == '\r') break;
-            // The lettering has plain letters only; anything else is left out.
-            if (c >= 32 && c < 127) name += static_cast<char>(c);
-        }
-    return name.empty() ? "Stage " + std::to_string(level) : name;
-}
+int C_TitleMenu::StageCount() { return std::max(1, ReadLevelCount()); }
 
 C_TitleMenu::C_TitleMenu(Opening opening) : m_main("title", "", MainRows(), 520)
 {
@@ -71,7 +53,7 @@ void C_TitleMenu::OpenStages(int selected)
     const int last = std::min(std::max(progress.FirstNotCleared(), progress.FurthestCleared() + 1),
                               StageCount());
     for (int level = 1; level <= last; ++level) {
-        C_MenuItem row{StageName(level), {}, 0};
+        C_MenuItem row{ReadStageName(level), {}, 0};
         row.lead = std::to_string(level);
         // A best made on an earlier version of the stage is shown as such.
         if (progress.Best(level) >= 0)
@@ -92,7 +74,7 @@ void C_TitleMenu::OpenStage(int level)
     std::vector<C_MenuItem> rows = {{"Play", {}, 0}};
     if (GetPlayerProgress().LoadRun(level, m_run)) rows.push_back({"Watch best run", {}, 0});
     rows.push_back({"Back", {}, 0});
-    m_stage = std::make_unique<C_Menu>("stage", StageName(level), rows, 560);
+    m_stage = std::make_unique<C_Menu>("stage", ReadStageName(level), rows, 560);
     m_screen = Screen::Stage;
 }
 

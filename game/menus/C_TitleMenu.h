@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/FwProgress.h"
 #include "game/menus/C_Menu.h"
+#include "game/progress/FwProgress.h"
 
 namespace fw {
 
@@ -31,8 +31,6 @@ public:
 
     // Stages the list has (level 1 even without one).
     static int StageCount();
-    // A stage's name as its file gives it, or "Stage N".
-    static std::string StageName(int level);
 
 private:
     enum class Screen { Main, Stages, Stage, Options };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/FwProgress.h"
+#include "game/progress/FwProgress.h"
 #include "platform/FwInput.h"
 
 namespace fw {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/C_Camera.h"
-#include "app/FwProgress.h"
+#include "game/progress/FwProgress.h"
 #include "app/FwTrace.h"
 #include "assets/FwGameSystem.h"
 #include "game/menus/C_MenuText.h"

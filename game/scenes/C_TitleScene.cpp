@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/C_Application.h"
-#include "app/FwProgress.h"
+#include "game/progress/FwProgress.h"
 #include "app/FwTrace.h"
 #include "assets/FwGameSystem.h"
 #include "assets/FwModel.h"

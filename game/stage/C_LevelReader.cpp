@@ -147,6 +147,25 @@ bool ReadLevelFile(const std::string& path, const char* file, std::string& text,
 
 }  // namespace
 
+int ReadLevelCount()
+{
+    std::vector<std::string> warnings;
+    return static_cast<int>(ReadLevelNames(warnings).size());
+}
+
+std::string ReadStageName(int number)
+{
+    std::vector<unsigned char> bytes;
+    std::string name;
+    if (FwReadWholeFile(LevelFilePath(number, "Name.txt"), bytes))
+        for (unsigned char c : bytes) {
+            if (c == '\n' || c == '\r') break;
+            // The lettering has plain letters only; anything else is left out.
+            if (c >= 32 && c < 127) name += static_cast<char>(c);
+        }
+    return name.empty() ? "Stage " + std::to_string(number) : name;
+}
+
 std::string LevelFilePath(int number, const char* file)
 {
     return "Data/Levels/Level" + std::to_string(number) + "/" + file;

@@ -26,6 +26,10 @@ std::string StagePath(int number);
 std::vector<std::string> ReadLevelNames(std::vector<std::string>& warnings,
                                         const std::string& root = "");
 C_LevelData ReadLevel(int number, const std::string& root = "");
+// The levels the list has (0 without one).
+int ReadLevelCount();
+// A level's name as its Name.txt gives it (its first line, plain letters only), or "Stage N".
+std::string ReadStageName(int number);
 
 // The same readers on text already in memory.
 std::vector<std::string> ParseLevelNames(std::string_view text);

@@ -45,17 +45,11 @@ private:
     uint64_t m_value = 0xcbf29ce484222325ull;
 };
 
-int LevelCount()
-{
-    std::vector<std::string> warnings;
-    return static_cast<int>(ReadLevelNames(warnings).size());
-}
-
 }  // namespace
 
 std::string StageIdentity(int number)
 {
-    if (number < 1 || number > LevelCount()) return {};
+    if (number < 1 || number > ReadLevelCount()) return {};
     Hash hash;
     for (const char* file : {"Fan.txt", "Switch.txt", "WindSwitch.txt", "PlayerPos.txt", "Goal.txt",
                              "DeathLine.txt", "WindNo.txt"})
@@ -70,7 +64,7 @@ std::string StageIdentity(int number)
 
 std::string GameIdentity()
 {
-    const int count = LevelCount();
+    const int count = ReadLevelCount();
     if (count < 1) return {};
     Hash hash;
     for (int number = 1; number <= count; ++number) hash.Add(StageIdentity(number));

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/FwProgress.h"
+#include "game/progress/FwProgress.h"
 #include "game/progress/C_StageRun.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 
-#include "app/FwProgress.h"
+#include "game/progress/FwProgress.h"
 #include "app/FwSettings.h"
 
 using namespace fw;

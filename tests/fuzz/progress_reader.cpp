@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/FwProgress.h"
+#include "game/progress/FwProgress.h"
 #include "tests/fuzz/FuzzFolder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/FwProgress.h"
+#include "game/progress/FwProgress.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/FwProgress.h"
+#include "game/progress/FwProgress.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/FwSettings.h"
 #include "platform/FwUserFolders.h"
 #include "platform/FwUserStorage.h"
 
