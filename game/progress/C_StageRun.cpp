@@ -63,11 +63,7 @@ void C_StageRun::Skip(int level)
 FwRunLook C_StageRun::Look() const
 {
     const uint64_t frame = static_cast<uint64_t>(m_frame);
-    if (m_watching) {
-        FwBestRun looks;
-        looks.looks = m_watchedLooks;
-        return looks.LookAt(frame);
-    }
+    if (m_watching) return FwLookAt(m_watchedLooks, frame);
     const FwSettings& s = GetPlayerSettings().Get();
     return {frame, s.mouseSensitivity, s.invertLook};
 }

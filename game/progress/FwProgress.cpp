@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/FwHash.h"
 #include "platform/FwUserFolders.h"
 #include "platform/FwUserStorage.h"
 
@@ -108,7 +109,7 @@ std::string TimeKey(int level, const std::string& id)
 
 }  // namespace
 
-FwRunLook FwBestRun::LookAt(uint64_t frame) const
+FwRunLook FwLookAt(const std::vector<FwRunLook>& looks, uint64_t frame)
 {
     FwRunLook look;
     for (const FwRunLook& l : looks) {
@@ -236,13 +237,8 @@ std::string FwProgressFolderOf(const FwRunOptions& options, const char* (*getenv
     std::error_code ec;
     std::filesystem::path canonical = std::filesystem::weakly_canonical(options.dataFolder, ec);
     if (!canonical.has_filename()) canonical = canonical.parent_path();
-    const std::string data = canonical.string();
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (const char c : ec ? options.dataFolder : data)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-    char name[32];
-    std::snprintf(name, sizeof name, "/data-%016llx", static_cast<unsigned long long>(hash));
-    return folder + name;
+    return folder + "/data-" +
+           FwHashText(FwHashBytes(ec ? options.dataFolder : canonical.string()));
 }
 
 void FwPlayerProgress::Open(const std::string& folder, FwIdentityOf identityOf)

@@ -52,9 +52,12 @@ struct FwBestRun {
     std::vector<FwInputEvent> input;
     std::vector<std::vector<float>> poses;
 
-    // The look in force at a frame of the run (the designed one when none is kept).
     FwRunLook LookAt(uint64_t frame) const;
 };
+
+// The look in force at a frame of a run (the designed one when none is kept).
+FwRunLook FwLookAt(const std::vector<FwRunLook>& looks, uint64_t frame);
+inline FwRunLook FwBestRun::LookAt(uint64_t frame) const { return FwLookAt(looks, frame); }
 
 // The run file: comment lines, then "stage", "rules", "frames", "look", "start", "input" and
 // "pose" lines.

@@ -1,48 +1,36 @@
 #include "game/stage/C_StageIdentity.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "game/stage/C_LevelReader.h"
+#include "platform/FwHash.h"
 #include "platform/FwPath.h"
 
 namespace fw {
 
 namespace {
 
-// FNV-1a: stable across builds and machines, which is all an identity needs.
 class Hash {
 public:
-    void Add(const void* data, size_t size)
-    {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) m_value = (m_value ^ bytes[i]) * 0x100000001b3ull;
-    }
-    void Add(const std::string& text)
-    {
-        Add(text.data(), text.size());
-        Add("\0", 1);
-    }
+    void Add(std::string_view bytes) { m_value = FwHashBytes(bytes, m_value); }
+    // Text ends with a zero byte, so that "ab" + "c" differs from "a" + "bc".
+    void Add(const std::string& text) { Add(std::string_view(text.c_str(), text.size() + 1)); }
     // The file's name, whether it is there, and its bytes.
     void AddFile(const std::string& path)
     {
         std::vector<unsigned char> bytes;
         const bool there = FwReadWholeFile(path, bytes);
         Add(path);
-        Add(there ? "+" : "-");
+        Add(std::string(there ? "+" : "-"));
         Add(std::to_string(bytes.size()));
-        Add(bytes.data(), bytes.size());
+        Add(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
-    std::string Text() const
-    {
-        char text[17];
-        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(m_value));
-        return text;
-    }
+    std::string Text() const { return FwHashText(m_value); }
 
 private:
-    uint64_t m_value = 0xcbf29ce484222325ull;
+    uint64_t m_value = kHashStart;
 };
 
 }  // namespace
