@@ -9,21 +9,17 @@
 #include "game/menus/C_MenuText.h"
 #include "game/menus/C_PauseMenu.h"
 #include "game/player/C_Player.h"
-#include "game/player/C_RayCaster.h"
 #include "game/progress/C_StageRun.h"
 #include "game/scenes/C_EndingScene.h"
 #include "game/scenes/C_SceneLight.h"
 #include "game/scenes/C_ScenePieces.h"
 #include "game/scenes/C_TitleScene.h"
-#include "game/stage/C_Fan.h"
 #include "game/stage/C_LevelList.h"
 #include "game/stage/C_Random.h"
 #include "game/stage/C_Shadow.h"
 #include "game/stage/C_Skydome.h"
 #include "game/stage/C_Stage.h"
-#include "game/stage/C_Switch.h"
-#include "game/stage/C_WindManager.h"
-#include "game/stage/C_WindSwitch.h"
+#include "game/stage/C_StageWorld.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
 #include "platform/FwInput.h"
@@ -37,7 +33,6 @@ namespace {
 
 constexpr float3 kPlayerStart{0, 20, 0};
 constexpr float kFadeStep = 0.2f;
-constexpr float kNear = 5.0f;
 constexpr float kClimbFrames = 100.0f;
 constexpr float kFallDepth = 100.0f;
 
@@ -47,11 +42,6 @@ C_Random& GameRandom()
 {
     static C_Random random;
     return random;
-}
-
-bool Near(float3 player, const float4x4& object)
-{
-    return Length(object.Translation() - player) <= kNear;
 }
 
 }  // namespace
@@ -74,12 +64,10 @@ C_GameScene::C_GameScene(int firstLevel, const FwBestRun* watch)
     levelList = std::make_unique<C_LevelList>(firstLevel);
     if (firstLevel != 1) player->SetPosition(Stage()->PlayerStart());
     wholeGame = firstLevel == 1 && !watch;
-    windManager = std::make_unique<C_WindManager>(GameRandom());
+    world = std::make_unique<C_StageWorld>(GameRandom());
     skydome = std::make_unique<C_Skydome>();
     camera = std::make_unique<C_Camera>();
     light = std::make_unique<C_SceneLight>();
-    shadow = std::make_unique<C_Shadow>();
-    rayCaster = std::make_unique<C_RayCaster>();
     pause = std::make_unique<C_PauseMenu>();
 
     stageClearedTexture.Load("Data/Texture/Image/StageCleared.png", false, false, false);
@@ -109,13 +97,11 @@ C_GameScene::C_GameScene(int firstLevel, const FwBestRun* watch)
 C_GameScene::~C_GameScene()
 {
     levelList.reset();
-    windManager.reset();
+    world.reset();
     player.reset();
     camera.reset();
     light.reset();
-    shadow.reset();
     skydome.reset();
-    rayCaster.reset();
     if (watching) GetInput().StopOver();
     // The sound manager holds a looping sound until it stops.
     if (music.instance) {
@@ -155,17 +141,11 @@ void C_GameScene::Update()
     // Neither the stage left nor the one reached keeps a time: the rig was not moved.
     if (skipped) run->Skip(Stage()->LevelNumber());
     C_Stage* stage = Stage();
-    if (windCountDirty) {
-        windManager->SetDirection(stage->WindNo());
-        windCountDirty = false;
-    }
     const FwRunLook look = run->Look();
     camera->MouseLook(look.sensitivity, look.invert);
-    UpdateObjects(*stage);
-    PushPlayer(*stage);
-    CollideWithMap(*stage);
+    world->MoveRig(*stage, *player);
     UpdateGoal(*stage);
-    CollideWithObjects(*stage);
+    world->CollideWithObjects(*stage, *player);
     player->Update(camera->GetYaw());
     if (stageCleared) UpdateStageClear();
     // The stage may have changed with the clear.
@@ -242,47 +222,6 @@ void C_GameScene::StepFade()
     }
 }
 
-void C_GameScene::UpdateObjects(C_Stage& stage)
-{
-    const float3 at = player->Position();
-    const auto& switches = stage.Switches();
-    for (const auto& s : switches) s->Update(at);
-    for (const auto& w : stage.WindSwitches()) w->Update(at, *windManager);
-    const auto& fans = stage.Fans();
-    for (size_t i = 0; i < fans.size(); ++i) {
-        // Fan i follows switch i; fans beyond the switches always run.
-        if (i < switches.size())
-            fans[i]->UpdateSwitched(player->HitBoxModel(), player->WorldMatrix(), at,
-                                    switches[i]->IsOn());
-        else
-            fans[i]->Update(player->HitBoxModel(), player->WorldMatrix(), at);
-    }
-}
-
-void C_GameScene::PushPlayer(C_Stage& stage)
-{
-    const auto& fans = stage.Fans();
-    for (const auto& f : fans) player->FanPush(f->WindForce());
-    windManager->UpdateStreaks();
-    windManager->Spawn(player->Position());
-    player->ApplyWind(windManager->WindForce(), !fans.empty() && fans.front()->PlayerInWind());
-}
-
-void C_GameScene::CollideWithMap(C_Stage& stage)
-{
-    const FwModel& map = *stage.MapModel();
-    player->ApplyWallPush(
-        rayCaster->WallProbe(player->WorldMatrix(), player->Heading(), map, stage.MapWorld()));
-    // The probe's distance is measured from 1.4 above the feet as they were before the
-    // ground lifted them, so the shadow is placed from there: 0.02 above the ground.
-    const float3 probed = player->Position();
-    player->GroundContact(rayCaster->GroundProbe(probed, map, stage.MapWorld()));
-    float3 at = player->Position();
-    at.y = static_cast<float>(static_cast<double>(probed.y) -
-                              (static_cast<double>(rayCaster->LastGroundDistance()) - 1.42));
-    shadow->SetPosition(at);
-}
-
 void C_GameScene::UpdateGoal(C_Stage& stage)
 {
     if (stage.IsInGoal(player->Position()) && !goalReached) {
@@ -301,30 +240,6 @@ void C_GameScene::UpdateGoal(C_Stage& stage)
         {goalPlayerPosition.x, goalPlayerPosition.y + goalTimer, goalPlayerPosition.z});
     camera->SetEye(goalCameraPosition);
     if (goalTimer >= kClimbFrames) stageCleared = true;
-}
-
-void C_GameScene::CollideWithObjects(C_Stage& stage)
-{
-    for (const auto& f : stage.Fans()) {
-        if (!Near(player->Position(), f->BladesWorld())) continue;
-        player->ApplyWallPush(rayCaster->WallProbe(player->WorldMatrix(), player->Heading(),
-                                                   *f->HitboxModel(), f->BladesWorld()));
-        player->GroundContact(
-            rayCaster->GroundProbe(player->Position(), *f->HitboxModel(), f->BladesWorld()));
-    }
-    auto standOn = [&](const FwModel& model, const float4x4& world) {
-        player->GroundContact(rayCaster->GroundProbe(player->Position(), model, world));
-    };
-    for (const auto& s : stage.Switches()) {
-        if (!Near(player->Position(), s->ButtonWorld())) continue;
-        standOn(*s->ButtonModel(), s->ButtonWorld());
-        standOn(*s->BaseModel(), s->BaseWorld());
-    }
-    for (const auto& w : stage.WindSwitches()) {
-        if (!Near(player->Position(), w->ButtonWorld())) continue;
-        standOn(*w->ButtonModel(), w->ButtonWorld());
-        standOn(*w->BaseModel(), w->BaseWorld());
-    }
 }
 
 void C_GameScene::UpdateStageClear()
@@ -396,7 +311,7 @@ void C_GameScene::StartStage()
     goalTimer = 0;
     goalReached = false;
     player->SetKiteOpen(false);
-    windCountDirty = true;
+    world->StartStage();
 }
 
 void C_GameScene::UpdateFall(C_Stage& stage)
@@ -454,8 +369,7 @@ void C_GameScene::Draw()
     FwDirect3D* d3d = GetDirect3D();
     const bool worldApart = d3d->WorldOffscreen();
     if (!worldApart && texts) DrawOverlays();
-    if (rayCaster->LastGroundDistance() >= 0) shadow->Draw();
-    windManager->DrawStreaks();
+    world->DrawShadowAndStreaks();
     d3d->CompositeWorld();
     if (worldApart && texts) DrawOverlays();
     if (!stageCleared && texts) run->DrawTimer();
@@ -520,18 +434,10 @@ void C_GameScene::WriteTrace(FwTraceRecord& record) const
     record.Add("clear_offset", clearOffset);
     record.Add("press_shown", pressShown);
     record.Add("falling", falling);
-    record.Add("wind", windManager->Direction());
-    record.Add("streaks", static_cast<int>(windManager->StreakCount()));
-    std::vector<bool> switches, fansInWind;
-    if (stage) {
-        for (const auto& s : stage->Switches()) switches.push_back(s->IsOn());
-        for (const auto& f : stage->Fans()) fansInWind.push_back(f->PlayerInWind());
-    }
-    record.Add("switches", switches);
-    record.Add("fans_in_wind", fansInWind);
+    world->WriteTrace(record, stage);
     record.Add("level_number", levelList->LevelNumber());
-    record.Add("shadow", shadow->ShadowWorld().Translation());
-    record.Add("shadow_shown", rayCaster->LastGroundDistance() >= 0);
+    record.Add("shadow", world->Shadow().ShadowWorld().Translation());
+    record.Add("shadow_shown", world->GroundFound());
     record.Add("blown", player->BlownByFan());
     pause->WriteTrace(record);
     run->WriteTrace(record);

@@ -19,12 +19,10 @@ class C_PauseMenu;
 class C_StageRun;
 struct FwBestRun;
 class C_Player;
-class C_RayCaster;
 class C_SceneLight;
-class C_Shadow;
 class C_Skydome;
 class C_Stage;
-class C_WindManager;
+class C_StageWorld;
 class FwSoundEffect;
 class FwSoundInstance;
 
@@ -64,11 +62,7 @@ public:
 
 private:
     void StepFade();
-    void UpdateObjects(C_Stage& stage);
-    void PushPlayer(C_Stage& stage);
-    void CollideWithMap(C_Stage& stage);
     void UpdateGoal(C_Stage& stage);
-    void CollideWithObjects(C_Stage& stage);
     void UpdateStageClear();
     void NextStageOrTitle();
     // Everything a stage begins with, once its stage is current.
@@ -90,7 +84,6 @@ private:
     // stage 1 in one go.
     int gameFrames = 0;
     bool wholeGame = false;
-    bool windCountDirty = true;
     FwTexture* blackTexture = nullptr;
     float fade = 1.0f;
     bool fadingOut = false;
@@ -99,8 +92,6 @@ private:
     std::unique_ptr<C_Skydome> skydome;
     std::unique_ptr<C_Camera> camera;
     std::unique_ptr<C_SceneLight> light;
-    std::unique_ptr<C_Shadow> shadow;
-    std::unique_ptr<C_RayCaster> rayCaster;
     bool falling = false;
     float3 fallCameraPosition;
     float goalTimer = 0;
@@ -117,7 +108,7 @@ private:
     bool pressShown = false;
     bool pressFadingOut = false;
     Sound shutterSound, goalWindSound, music, switchSound, fallSound;
-    std::unique_ptr<C_WindManager> windManager;
+    std::unique_ptr<C_StageWorld> world;
     // The eye and target this frame's view was built from, for the trace.
     float3 viewEye, viewTarget;
     std::unique_ptr<C_PauseMenu> pause;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/stage/C_StageObjectKinds.h"
 #include "platform/FwPath.h"
 
 namespace fw {
@@ -215,7 +216,7 @@ std::vector<C_SwitchRecord> ParseSwitches(std::string_view text, std::vector<std
     const std::vector<float> n = ReadRecords(text, "Switch.txt", kSwitchFields, warnings);
     std::vector<C_SwitchRecord> switches;
     for (size_t at = 0; at < n.size(); at += kSwitchFields)
-        switches.push_back({PositionAt(n, at), n[at + 3] == 1.0f});
+        switches.push_back({PositionAt(n, at), n[at + 3] == 1.0f, {}});
     return switches;
 }
 
@@ -278,17 +279,21 @@ std::vector<std::string> ReadLevelNames(std::vector<std::string>& warnings, cons
     return names;
 }
 
+void LinkByPosition(C_LevelData& level)
+{
+    for (size_t i = 0; i < level.switches.size() && i < level.fans.size(); ++i)
+        level.switches[i].drives = {{"fan", static_cast<int>(i)}};
+}
+
 C_LevelData ReadLevel(int number, const std::string& root)
 {
     C_LevelData level;
     auto& w = level.warnings;
     std::string text;
-    if (ReadLevelFile(PathIn(root, number, "Fan.txt"), "Fan.txt", text, w))
-        level.fans = ParseFans(text, w);
-    if (ReadLevelFile(PathIn(root, number, "Switch.txt"), "Switch.txt", text, w))
-        level.switches = ParseSwitches(text, w);
-    if (ReadLevelFile(PathIn(root, number, "WindSwitch.txt"), "WindSwitch.txt", text, w))
-        level.windSwitches = ParseWindSwitches(text, w);
+    for (const C_StageObjectKind& kind : StageObjectKinds())
+        if (ReadLevelFile(PathIn(root, number, kind.file), kind.file, text, w))
+            kind.read(text, level);
+    LinkByPosition(level);
     if (ReadLevelFile(PathIn(root, number, "PlayerPos.txt"), "PlayerPos.txt", text, w))
         ParsePosition(text, "PlayerPos.txt", level.playerStart, w);
     if (ReadLevelFile(PathIn(root, number, "Goal.txt"), "Goal.txt", text, w))

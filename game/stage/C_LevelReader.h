@@ -26,6 +26,8 @@ std::string StagePath(int number);
 std::vector<std::string> ReadLevelNames(std::vector<std::string>& warnings,
                                         const std::string& root = "");
 C_LevelData ReadLevel(int number, const std::string& root = "");
+// The links the level files make by position: switch i drives fan i.
+void LinkByPosition(C_LevelData& level);
 // The levels the list has (0 without one).
 int ReadLevelCount();
 // A level's name as its Name.txt gives it (its first line, plain letters only), or "Stage N".

@@ -159,12 +159,12 @@ TEST_F(StageTest, AStageWithoutItsFilesLoadsTheDefaultsAndDrawsWhatItHas)
     EXPECT_EQ(empty.GoalPosition(), (float3{0, 0, 0}));
     EXPECT_EQ(empty.DeathLine(), kDefaultDeathLine);
     EXPECT_EQ(empty.WindNo(), kDefaultWindNo);
-    EXPECT_TRUE(empty.Fans().empty() && empty.Switches().empty() && empty.WindSwitches().empty());
+    EXPECT_TRUE(empty.Objects().empty());
     const uint64_t goalOnly = drawsOf(empty);
     EXPECT_GT(goalOnly, 0u);  // no map, but the goal and its column are there
 
     C_Stage withFan(99);
-    ASSERT_EQ(withFan.Fans().size(), 1u);
+    ASSERT_EQ(withFan.ObjectsOf("fan").size(), 1u);
     EXPECT_GT(drawsOf(withFan), goalOnly);
     // The goal's light is the only point light, 10 above the goal.
     const CbLight& light = GetShaderManager()->LightBlock().Data();
