@@ -42,8 +42,7 @@ bool StepButton(const FwModel& buttonModel, float4x4& buttonWorld, float rest, f
 }
 
 void StandOnButton(C_Player& player, C_RayCaster& rays, const FwModel& buttonModel,
-                   const float4x4& buttonWorld, const FwModel& baseModel,
-                   const float4x4& baseWorld)
+                   const float4x4& buttonWorld, const FwModel& baseModel, const float4x4& baseWorld)
 {
     if (!InReach(player.Position(), buttonWorld)) return;
     player.GroundContact(rays.GroundProbe(player.Position(), buttonModel, buttonWorld));

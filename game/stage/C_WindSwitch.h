@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "game/stage/C_StageObject.h"
 #include "game/stage/C_Ripple.h"
+#include "game/stage/C_StageObject.h"
 #include "math/FwMath.h"
 
 namespace fw {
