@@ -157,7 +157,7 @@ void C_GameScene::Update()
     phase->AfterRig();
     // The stage may have changed with the clear.
     stage = Stage();
-    if (GetInput().IsKeyHeld(kKeyLShift)) camera->SetTarget(stage->GoalPosition());
+    if (GetInput().Held(FwAction::Look)) camera->SetTarget(stage->GoalPosition());
     phase->AfterLook(*stage);
     stage->Update();
     // The placed view, not the last drawn one: frames that are played but not drawn still
@@ -169,7 +169,7 @@ void C_GameScene::Update()
 void C_GameScene::SkipStage()
 {
     bool skipped = false;
-    if (GetInput().IsKeyHeld(kKeyK) && skipArmed) {
+    if (GetInput().Held(FwAction::Skip) && skipArmed) {
         skipped = levelList->Advance();
         skipArmed = false;
         // A skipped stage has no time: the game is no longer played in one go.
@@ -188,13 +188,10 @@ void C_GameScene::KeepFrame(bool wasControllable)
         run->Start(Stage()->LevelNumber(), StartState());
         return;
     }
-    FwInputState played = GetInput().State();
-    // A kept run keeps the game's own keys and the mouse: no pause, no menu.
-    uint32_t gameKeys = 0;
-    for (FwKey k : {kKeySpace, kKeyW, kKeyA, kKeyS, kKeyD, kKeyK, kKeyLShift})
-        gameKeys |= KeyBit(k);
-    played.keys &= gameKeys;
-    played.pointerX = played.pointerY = -1;
+    // A kept run keeps the played actions and the mouse: no pause, no menu, no skip.
+    const FwInput& input = GetInput();
+    const FwActionEvent played{0, input.Actions() & kPlayedActions, input.MouseDx(),
+                               input.MouseDy()};
     const C_PhaseView view = View();
     const bool goalTouched = view.goal && view.goalTimer == 1;
     run->Frame(played, *player, wasControllable, goalTouched);

@@ -64,7 +64,7 @@ void C_StageClearedPhase::TakeSpace()
 {
     // Shared with the title, so Space held since the title starts nothing here.
     bool& latch = GetGameSystem()->m_spaceLatch;
-    if (!GetInput().IsKeyHeld(kKeySpace)) {
+    if (!GetInput().Held(FwAction::Proceed)) {
         latch = false;
         return;
     }

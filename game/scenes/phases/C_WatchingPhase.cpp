@@ -23,7 +23,7 @@ C_WatchingPhase::~C_WatchingPhase() { GetInput().StopOver(); }
 bool C_WatchingPhase::Update(bool promptShown)
 {
     const FwInput& input = GetInput();
-    const bool escape = input.LiveKeyHeld(kKeyEscape), space = input.LiveKeyHeld(kKeySpace);
+    const bool escape = input.Held(FwAction::MenuBack), space = input.Held(FwAction::Proceed);
     const bool leave = (escape && !escapeHeld) || (promptShown && space && !spaceHeld);
     escapeHeld = escape;
     spaceHeld = space;
