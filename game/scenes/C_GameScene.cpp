@@ -8,7 +8,6 @@
 #include "game/menus/C_PauseMenu.h"
 #include "game/player/C_Player.h"
 #include "game/progress/C_StageRun.h"
-#include "game/progress/FwProgress.h"
 #include "game/scenes/C_EndingScene.h"
 #include "game/scenes/C_SceneLight.h"
 #include "game/scenes/C_ScenePieces.h"

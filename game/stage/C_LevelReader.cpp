@@ -148,6 +148,12 @@ bool ReadLevelFile(const std::string& path, const char* file, std::string& text,
 
 }  // namespace
 
+std::vector<float> ReadLevelRecords(std::string_view text, const char* file, size_t fields,
+                                    std::vector<std::string>& warnings)
+{
+    return ReadRecords(text, file, fields, warnings);
+}
+
 int ReadLevelCount()
 {
     std::vector<std::string> warnings;

@@ -33,6 +33,11 @@ int ReadLevelCount();
 // A level's name as its Name.txt gives it (its first line, plain letters only), or "Stage N".
 std::string ReadStageName(int number);
 
+// The numbers of a level file's complete records, `fields` to a record, in file order (what a
+// kind of object reads its records from); a short last record is dropped and named.
+std::vector<float> ReadLevelRecords(std::string_view text, const char* file, size_t fields,
+                                    std::vector<std::string>& warnings);
+
 // The same readers on text already in memory.
 std::vector<std::string> ParseLevelNames(std::string_view text);
 std::vector<C_FanRecord> ParseFans(std::string_view text, std::vector<std::string>& warnings);
