@@ -2,6 +2,8 @@
 // The kinds of placed objects, one row each: the level file a kind is read from, how its
 // records are built into objects, and where it stands in the passes of a frame. The stage,
 // its world step, the level reader and the trace go through this table; none names a kind.
+// A new kind is its class (a C_StageObject), its record in C_LevelData.h, its row here, and
+// its row in the content tool's SourceObjectKinds (tools/content/LevelSource.cpp).
 
 #include <functional>
 #include <memory>
