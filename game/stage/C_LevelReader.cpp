@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/stage/C_StageObjectKinds.h"
 #include "platform/FwPath.h"
 
 namespace fw {
@@ -126,24 +125,6 @@ int FanLength(float value, size_t fan, std::vector<std::string>& warnings)
 float3 PositionAt(const std::vector<float>& numbers, size_t at)
 {
     return {numbers[at], numbers[at + 1], numbers[at + 2]};
-}
-
-std::string PathIn(const std::string& root, int number, const char* file)
-{
-    return root + LevelFilePath(number, file);
-}
-
-// The text of a level file; a missing one is named in the warnings.
-bool ReadLevelFile(const std::string& path, const char* file, std::string& text,
-                   std::vector<std::string>& warnings)
-{
-    std::vector<unsigned char> bytes;
-    if (!FwReadWholeFile(path, bytes)) {
-        warnings.push_back(std::string(file) + ": missing");
-        return false;
-    }
-    text.assign(bytes.begin(), bytes.end());
-    return true;
 }
 
 }  // namespace
@@ -283,32 +264,6 @@ std::vector<std::string> ReadLevelNames(std::vector<std::string>& warnings, cons
         warnings.push_back("LevelList.txt: missing");
     if (names.empty()) warnings.push_back("LevelList.txt: no levels listed; level 1 is played");
     return names;
-}
-
-void LinkByPosition(C_LevelData& level)
-{
-    for (size_t i = 0; i < level.switches.size() && i < level.fans.size(); ++i)
-        level.switches[i].drives = {{"fan", static_cast<int>(i)}};
-}
-
-C_LevelData ReadLevel(int number, const std::string& root)
-{
-    C_LevelData level;
-    auto& w = level.warnings;
-    std::string text;
-    for (const C_StageObjectKind& kind : StageObjectKinds())
-        if (ReadLevelFile(PathIn(root, number, kind.file), kind.file, text, w))
-            kind.read(text, level);
-    LinkByPosition(level);
-    if (ReadLevelFile(PathIn(root, number, "PlayerPos.txt"), "PlayerPos.txt", text, w))
-        ParsePosition(text, "PlayerPos.txt", level.playerStart, w);
-    if (ReadLevelFile(PathIn(root, number, "Goal.txt"), "Goal.txt", text, w))
-        ParsePosition(text, "Goal.txt", level.goal, w);
-    if (ReadLevelFile(PathIn(root, number, "DeathLine.txt"), "DeathLine.txt", text, w))
-        ParseDeathLine(text, level.deathLine, w);
-    if (ReadLevelFile(PathIn(root, number, "WindNo.txt"), "WindNo.txt", text, w))
-        ParseWindNo(text, level.windNo, w);
-    return level;
 }
 
 }  // namespace fw
