@@ -24,22 +24,18 @@ int Whole(float& carry, float add)
 
 }  // namespace
 
-uint32_t FwGamepadKeys(const FwGamepadState& pad)
+uint32_t FwGamepadButtons(const FwGamepadState& pad)
 {
-    uint32_t keys = 0;
-    if (pad.leftY < -kMoveDeadZone) keys |= KeyBit(kKeyW);
-    if (pad.leftY > kMoveDeadZone) keys |= KeyBit(kKeyS);
-    if (pad.leftX < -kMoveDeadZone) keys |= KeyBit(kKeyA);
-    if (pad.leftX > kMoveDeadZone) keys |= KeyBit(kKeyD);
-    if (pad.south) keys |= KeyBit(kKeySpace);
-    if (pad.rightShoulder) keys |= KeyBit(kKeyLShift);
-    if (pad.east) keys |= KeyBit(kKeyBack);
-    if (pad.start) keys |= KeyBit(kKeyP);
-    if (pad.up) keys |= KeyBit(kKeyUp);
-    if (pad.down) keys |= KeyBit(kKeyDown);
-    if (pad.left) keys |= KeyBit(kKeyLeft);
-    if (pad.right) keys |= KeyBit(kKeyRight);
-    return keys;
+    uint32_t held = pad.buttons & ~(PadBit(kPadLeftTrigger) | PadBit(kPadRightTrigger) |
+                                    PadBit(kPadLeftStickUp) | PadBit(kPadLeftStickDown) |
+                                    PadBit(kPadLeftStickLeft) | PadBit(kPadLeftStickRight));
+    if (pad.leftY < -kMoveDeadZone) held |= PadBit(kPadLeftStickUp);
+    if (pad.leftY > kMoveDeadZone) held |= PadBit(kPadLeftStickDown);
+    if (pad.leftX < -kMoveDeadZone) held |= PadBit(kPadLeftStickLeft);
+    if (pad.leftX > kMoveDeadZone) held |= PadBit(kPadLeftStickRight);
+    if (pad.leftTrigger >= kTriggerPressed) held |= PadBit(kPadLeftTrigger);
+    if (pad.rightTrigger >= kTriggerPressed) held |= PadBit(kPadRightTrigger);
+    return held;
 }
 
 void FwGamepadLook(const FwGamepadState& pad, float carry[2], int& dx, int& dy)

@@ -8,39 +8,6 @@
 
 namespace fw {
 
-const std::vector<FwKeyName>& InputKeyNames()
-{
-    static const std::vector<FwKeyName> names = {
-        {kKeySpace, "Space"},
-        {kKeyW, "W"},
-        {kKeyA, "A"},
-        {kKeyS, "S"},
-        {kKeyD, "D"},
-        {kKeyK, "K"},
-        {kKeyLShift, "LShift"},
-        // Added after the game's own keys, so older recordings keep their meaning.
-        {kKeyEscape, "Escape"},
-        {kKeyP, "P"},
-        {kKeyUp, "Up"},
-        {kKeyDown, "Down"},
-        {kKeyLeft, "Left"},
-        {kKeyRight, "Right"},
-        {kKeyReturn, "Return"},
-        {kKeyO, "O"},
-        {kKeyBack, "Back"},
-        {kKeyClick, "Click"},
-    };
-    return names;
-}
-
-uint32_t KeyBit(FwKey key)
-{
-    const auto& names = InputKeyNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i].key == key) return 1u << i;
-    return 0;
-}
-
 namespace {
 
 bool ParseInt(const std::string& token, long long& out)
@@ -56,6 +23,23 @@ std::string Quoted(const std::string& word)
     std::string out = "'";
     for (const char c : word.substr(0, 40)) out += (c >= ' ' && c <= '~') ? c : '?';
     return out + (word.size() > 40 ? "...'" : "'");
+}
+
+// A key, a pad button ("Pad" and its name) or the older name of the pad's east button.
+bool AddKey(const std::string& token, FwInputState& state)
+{
+    if (token == "Back") {
+        state.pad |= PadBit(kPadB);
+        return true;
+    }
+    if (token.size() > 3 && token.compare(0, 3, "Pad") == 0) {
+        const FwPadButton b = PadButtonFromName(std::string_view(token).substr(3));
+        if (b != kPadNone) state.pad |= PadBit(b);
+        return b != kPadNone;
+    }
+    const FwKey key = KeyFromName(token);
+    state.keys.Set(key);
+    return key != kKeyNone;
 }
 
 bool ParseLine(const std::string& line, FwInputEvent& event, std::string& why)
@@ -99,20 +83,14 @@ bool ParseLine(const std::string& line, FwInputEvent& event, std::string& why)
             event.state.pointerY = static_cast<int>(y);
             continue;
         }
-        bool known = false;
-        for (const auto& k : InputKeyNames())
-            if (token == k.name) {
-                event.state.keys |= KeyBit(k.key);
-                known = true;
-            }
-        if (!known) {
-            why = "unknown key " + Quoted(token) + " (keys:";
-            for (const auto& k : InputKeyNames()) why += std::string(" ") + k.name;
-            why += ")";
+        if (!AddKey(token, event.state)) {
+            why = "unknown key " + Quoted(token) +
+                  " (keys by their names without spaces: W, Space, LShift, Return, F5, ...; "
+                  "pad buttons: PadA, PadStart, PadLeftStickUp, ...; Click)";
             return false;
         }
     }
-    if (sawNone && event.state.keys != 0) {
+    if (sawNone && (event.state.keys.Any() || event.state.pad != 0)) {
         why = "'none' together with keys";
         return false;
     }
@@ -165,16 +143,18 @@ bool LoadInputScript(const std::string& path, std::vector<FwInputEvent>& events,
 std::string FormatInputLine(const FwInputEvent& event)
 {
     std::string line = std::to_string(event.frame);
-    if (event.state.keys == 0) line += " none";
-    const auto& names = InputKeyNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (event.state.keys & (1u << i)) line += std::string(" ") + names[i].name;
-    if (event.state.mouseDx != 0 || event.state.mouseDy != 0)
-        line += " mouse " + std::to_string(event.state.mouseDx) + " " +
-                std::to_string(event.state.mouseDy);
-    if (event.state.pointerX >= 0 || event.state.pointerY >= 0)
-        line += " pointer " + std::to_string(event.state.pointerX) + " " +
-                std::to_string(event.state.pointerY);
+    const FwInputState& s = event.state;
+    if (!s.keys.Any() && s.pad == 0) line += " none";
+    for (const FwKeyInfo& k : KeyTable())
+        if (s.keys.Has(k.key)) line += " " + KeyScriptName(k.key);
+    for (int b = 0; b < kPadButtonCount; ++b)
+        if (s.pad & PadBit(static_cast<FwPadButton>(b)))
+            line += std::string(" Pad") + PadButtonName(static_cast<FwPadButton>(b));
+    if (s.keys.Has(kKeyClick)) line += " Click";
+    if (s.mouseDx != 0 || s.mouseDy != 0)
+        line += " mouse " + std::to_string(s.mouseDx) + " " + std::to_string(s.mouseDy);
+    if (s.pointerX >= 0 || s.pointerY >= 0)
+        line += " pointer " + std::to_string(s.pointerX) + " " + std::to_string(s.pointerY);
     return line;
 }
 
@@ -209,6 +189,8 @@ void FwInput::EndPump()
 {
     m_left = m_leftPending && !m_scripted && !m_source;
     m_leftPending = false;
+    m_lastKeys = m_state.keys;
+    m_lastPad = m_state.pad;
     if (m_scripted) {
         while (m_scriptPos < m_script.size() && m_script[m_scriptPos].frame <= m_frame)
             m_state = m_script[m_scriptPos++].state;
@@ -216,7 +198,8 @@ void FwInput::EndPump()
         if (m_source) {
             m_state = m_source->Next(m_frame);
         } else {
-            m_state.keys = m_focused ? m_liveKeys : 0;
+            m_state.keys = m_focused ? m_liveKeys : FwKeySet();
+            m_state.pad = m_focused ? m_livePad : 0;
             m_state.mouseDx = m_focused ? m_pendingDx : 0;
             m_state.mouseDy = m_focused ? m_pendingDy : 0;
             // A captured pointer has no place; nor has one outside the window.
@@ -231,35 +214,57 @@ void FwInput::EndPump()
             m_recordedAny = true;
         }
     }
-    m_live = m_state;
-    if (m_over.empty() || m_frame < m_overStart) return;
-    // The last event at or before this frame of the run holds.
-    const uint64_t at = m_frame - m_overStart;
-    m_state = FwInputState();
-    if (at >= m_overLength) return;
-    for (const FwInputEvent& e : m_over) {
-        if (e.frame > at) break;
-        m_state = e.state;
-    }
+    MapActions();
 }
 
-void FwInput::PlayOver(std::vector<FwInputEvent> events, uint64_t length)
+void FwInput::MapActions()
+{
+    m_lastActions = m_actions;
+    uint32_t held = ActionsHeld(m_bindings, m_state.keys, m_state.pad);
+    const uint32_t look = ActionBit(FwAction::Look);
+    if (m_bindings.lookToggle) {
+        // Each press turns the look on or off; letting go changes nothing.
+        if (held & look & ~m_heldLook) m_lookOn = !m_lookOn;
+        m_heldLook = held & look;
+        held = (held & ~look) | (m_lookOn ? look : 0);
+    }
+    m_liveActions = held;
+    m_actions = held;
+    if (m_over.empty() || m_frame < m_overStart) return;
+    // The run's played actions and mouse stand in for the player's; the last event at or
+    // before this frame of the run holds.
+    const uint64_t at = m_frame - m_overStart;
+    FwActionEvent played;
+    if (at < m_overLength)
+        for (const FwActionEvent& e : m_over) {
+            if (e.frame > at) break;
+            played = e;
+        }
+    m_actions = (held & ~kPlayedActions) | (played.actions & kPlayedActions);
+    m_state.mouseDx = played.mouseDx;
+    m_state.mouseDy = played.mouseDy;
+    m_state.pointerX = m_state.pointerY = -1;
+}
+
+void FwInput::PlayOver(std::vector<FwActionEvent> events, uint64_t length)
 {
     m_over = std::move(events);
     m_overLength = length;
     m_overStart = m_frame + 1;
 }
 
-bool FwInput::LiveKeyHeld(int vk) const
+void FwInput::SetBindings(const FwBindings& bindings)
 {
-    const uint32_t bit = KeyBit(static_cast<FwKey>(vk));
-    return bit != 0 && (m_live.keys & bit) != 0;
+    m_bindings = bindings;
+    if (!bindings.lookToggle) m_lookOn = false;
 }
 
-bool FwInput::IsKeyHeld(int vk) const
+FwPadButton FwInput::PressedPadButton() const
 {
-    uint32_t bit = KeyBit(static_cast<FwKey>(vk));
-    return bit != 0 && (m_state.keys & bit) != 0;
+    const uint32_t fresh = m_state.pad & ~m_lastPad;
+    for (int b = 0; b < kPadButtonCount; ++b)
+        if (fresh & PadBit(static_cast<FwPadButton>(b))) return static_cast<FwPadButton>(b);
+    return kPadNone;
 }
 
 void FwInput::SetPointerCaptured(bool captured)

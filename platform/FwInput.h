@@ -4,37 +4,20 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace fw {
+#include "platform/FwActions.h"
+#include "platform/FwKeys.h"
 
-// Virtual-key codes, kept as the game's key names.
-enum FwKey : int {
-    kKeySpace = 0x20,
-    kKeyA = 0x41,
-    kKeyD = 0x44,
-    kKeyK = 0x4B,
-    kKeyS = 0x53,
-    kKeyW = 0x57,
-    kKeyLShift = 0xA0,
-    // Menus and pause; the game itself never reads them.
-    kKeyEscape = 0x1B,
-    kKeyP = 0x50,
-    kKeyUp = 0x26,
-    kKeyDown = 0x28,
-    kKeyLeft = 0x25,
-    kKeyRight = 0x27,
-    kKeyReturn = 0x0D,
-    kKeyO = 0x4F,
-    kKeyBack = 0x08,   // a pad's east button: back in a menu, nothing in play
-    kKeyClick = 0x01,  // the left mouse button
-};
+namespace fw {
 
 // What the devices report for one frame.
 struct FwInputState {
-    uint32_t keys = 0;  // bit per entry of InputKeyNames()
+    FwKeySet keys;
+    uint32_t pad = 0;  // PadBit per button held
     int mouseDx = 0;
     int mouseDy = 0;
     // Where the pointer is over the 1280 x 720 picture (top-left origin), or -1 while it is
@@ -42,6 +25,15 @@ struct FwInputState {
     int pointerX = -1;
     int pointerY = -1;
     bool operator==(const FwInputState&) const = default;
+    // These keys held and nothing else.
+    static FwInputState Holding(std::initializer_list<FwKey> held, int dx = 0, int dy = 0)
+    {
+        FwInputState s;
+        for (FwKey k : held) s.keys.Set(k);
+        s.mouseDx = dx;
+        s.mouseDy = dy;
+        return s;
+    }
 };
 
 // One line of an input script: the state held from `frame` on.
@@ -50,12 +42,13 @@ struct FwInputEvent {
     FwInputState state;
 };
 
-struct FwKeyName {
-    FwKey key;
-    const char* name;
+// One frame of a kept run: the played actions held from `frame` on, and that frame's mouse.
+struct FwActionEvent {
+    uint64_t frame = 0;
+    uint32_t actions = 0;  // ActionBit of played actions only
+    int mouseDx = 0, mouseDy = 0;
+    bool operator==(const FwActionEvent&) const = default;
 };
-const std::vector<FwKeyName>& InputKeyNames();
-uint32_t KeyBit(FwKey key);
 
 // Parses a script; on failure returns false and sets error to "file:line: why".
 bool ParseInputScript(const std::string& text, const std::string& fileName,
@@ -87,9 +80,27 @@ public:
     void OnPlayerLeft() { m_leftPending = true; }
     // True for one frame after the window lost focus or the player left; never in a script.
     bool PlayerLeft() const { return m_left; }
-    void SetLiveKeys(uint32_t keys) { m_liveKeys = keys; }
+    void SetLiveKeys(const FwKeySet& keys, uint32_t pad)
+    {
+        m_liveKeys = keys;
+        m_livePad = pad;
+    }
 
-    bool IsKeyHeld(int vk) const;
+    // What the game reads: the actions of this frame under the bindings (or of the run played
+    // over the devices).
+    bool Held(FwAction a) const { return (m_actions & ActionBit(a)) != 0; }
+    bool Pressed(FwAction a) const { return (m_actions & ~m_lastActions & ActionBit(a)) != 0; }
+    bool Released(FwAction a) const { return (~m_actions & m_lastActions & ActionBit(a)) != 0; }
+    uint32_t Actions() const { return m_actions; }
+    // The played actions the devices hold, while a run is played over them too.
+    uint32_t LiveActions() const { return m_liveActions; }
+    void SetBindings(const FwBindings& bindings);
+    const FwBindings& Bindings() const { return m_bindings; }
+    // For a binding screen: a key or pad button that went down this frame, or none.
+    FwKey PressedKey() const { return m_state.keys.FirstNotIn(m_lastKeys); }
+    FwPadButton PressedPadButton() const;
+
+    bool IsKeyHeld(FwKey key) const { return m_state.keys.Has(key); }
     const FwInputState& State() const { return m_state; }
     int MouseDx() const { return m_state.mouseDx; }
     int MouseDy() const { return m_state.mouseDy; }
@@ -109,29 +120,39 @@ public:
     bool SourceFinished() const { return m_source && m_source->Finished(); }
     bool StartRecording(const std::string& path);
     void StopRecording();
-    // Plays events over the devices or the script from the next frame on (a kept run being
-    // watched): the game sees them, with their frames counted from that frame; LiveKeyHeld
-    // still sees the player's own keys.
-    // After `length` frames no key is held and the mouse rests.
-    void PlayOver(std::vector<FwInputEvent> events, uint64_t length);
+    // Plays a kept run's actions over the devices or the script from the next frame on (a run
+    // being watched): the played actions and the mouse are the run's, with their frames counted
+    // from that frame; every other action is still the player's.
+    // After `length` frames no played action is held and the mouse rests.
+    void PlayOver(std::vector<FwActionEvent> events, uint64_t length);
     void StopOver() { m_over.clear(); }
-    bool LiveKeyHeld(int vk) const;
     // Sets the state of the current frame directly (tests).
-    void SetState(const FwInputState& state) { m_state = state; }
+    void SetState(const FwInputState& state)
+    {
+        m_lastKeys = m_state.keys;
+        m_lastPad = m_state.pad;
+        m_state = state;
+        MapActions();
+    }
     uint64_t Frame() const { return m_frame; }
     // Called by the window after pumping: fixes this frame's state.
     void EndPump();
     void Reset();
 
 private:
+    void MapActions();
+
     FwInputState m_state;
-    uint32_t m_liveKeys = 0;
+    FwKeySet m_liveKeys, m_lastKeys;
+    uint32_t m_livePad = 0, m_lastPad = 0;
+    FwBindings m_bindings = FwBindings::Defaults();
+    uint32_t m_actions = 0, m_lastActions = 0, m_liveActions = 0, m_heldLook = 0;
+    bool m_lookOn = false;
     int m_pendingDx = 0, m_pendingDy = 0;
     int m_pointerX = -1, m_pointerY = -1;
     bool m_leftPending = false, m_left = false;
-    std::vector<FwInputEvent> m_over;
+    std::vector<FwActionEvent> m_over;
     uint64_t m_overStart = 0, m_overLength = 0;
-    FwInputState m_live;
     bool m_focused = true;
     bool m_captured = false;
     bool m_scripted = false;

@@ -22,7 +22,7 @@ FwInputState FwRandomInput::Next(uint64_t frame)
         } odds[] = {{kKeyW, 450},     {kKeyA, 200},     {kKeyS, 150}, {kKeyD, 200},
                     {kKeySpace, 250}, {kKeyLShift, 60}, {kKeyK, 15}};
         for (const auto& o : odds)
-            if (Chance(o.perThousand)) m_held.keys |= KeyBit(o.key);
+            if (Chance(o.perThousand)) m_held.keys.Set(o.key);
         m_held.mouseDx = Chance(500) ? Between(-30, 30) : 0;
         m_held.mouseDy = Chance(300) ? Between(-8, 8) : 0;
     }

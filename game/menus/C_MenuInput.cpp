@@ -6,18 +6,11 @@ namespace fw {
 
 namespace {
 
-uint32_t HeldKeys()
-{
-    const FwInput& input = GetInput();
-    uint32_t keys = 0;
-    for (const auto& k : InputKeyNames())
-        if (input.IsKeyHeld(k.key)) keys |= KeyBit(k.key);
-    return keys;
-}
+uint32_t HeldActions() { return GetInput().Actions(); }
 
 }  // namespace
 
-C_MenuKeys::C_MenuKeys() : m_held(HeldKeys())
+C_MenuKeys::C_MenuKeys() : m_held(HeldActions())
 {
     const FwInput& input = GetInput();
     m_lastX = input.PointerX();
@@ -27,11 +20,10 @@ C_MenuKeys::C_MenuKeys() : m_held(HeldKeys())
 C_MenuInput C_MenuKeys::Read()
 {
     const FwInput& input = GetInput();
-    const uint32_t held = HeldKeys();
+    const uint32_t held = HeldActions();
     const uint32_t pressed = held & ~m_held;
-    const uint32_t arrows = KeyBit(kKeyUp) | KeyBit(kKeyDown) | KeyBit(kKeyLeft) |
-                            KeyBit(kKeyRight) | KeyBit(kKeyW) | KeyBit(kKeyS) | KeyBit(kKeyA) |
-                            KeyBit(kKeyD);
+    const uint32_t arrows = ActionBit(FwAction::MenuUp) | ActionBit(FwAction::MenuDown) |
+                            ActionBit(FwAction::MenuLeft) | ActionBit(FwAction::MenuRight);
     // A held arrow steps again, as a text field's cursor does; not one held since the menu
     // opened.
     m_repeatable = (m_repeatable & held) | (pressed & arrows);
@@ -44,22 +36,18 @@ C_MenuInput C_MenuKeys::Read()
         m_heldFrames = 0;
     }
     m_held = held;
-    const auto on = [steps](std::initializer_list<FwKey> keys) {
-        for (FwKey k : keys)
-            if (steps & KeyBit(k)) return true;
-        return false;
-    };
+    const auto on = [steps](FwAction a) { return (steps & ActionBit(a)) != 0; };
     C_MenuInput in;
-    in.up = on({kKeyUp, kKeyW});
-    in.down = on({kKeyDown, kKeyS});
-    in.left = on({kKeyLeft, kKeyA});
-    in.right = on({kKeyRight, kKeyD});
-    in.choose = on({kKeySpace, kKeyReturn});
-    in.back = on({kKeyEscape, kKeyBack});
-    in.pause = on({kKeyP});
-    in.escape = on({kKeyEscape});
-    in.options = on({kKeyO});
-    in.click = on({kKeyClick});
+    in.up = on(FwAction::MenuUp);
+    in.down = on(FwAction::MenuDown);
+    in.left = on(FwAction::MenuLeft);
+    in.right = on(FwAction::MenuRight);
+    in.choose = on(FwAction::MenuChoose);
+    in.back = on(FwAction::MenuBack);
+    in.pause = on(FwAction::Pause);
+    in.escape = (steps & ActionBit(FwAction::MenuBack)) && GetInput().IsKeyHeld(kKeyEscape);
+    in.options = on(FwAction::MenuOptions);
+    in.click = on(FwAction::MenuClick);
     in.pointerX = input.PointerX();
     in.pointerY = input.PointerY();
     in.pointerMoved = in.pointerX != m_lastX || in.pointerY != m_lastY;

@@ -209,7 +209,7 @@ void C_Player::ApplyGravity()
 void C_Player::ReadKeys(float cameraYaw)
 {
     const FwInput& input = GetInput();
-    if (!input.IsKeyHeld(kKeySpace)) {
+    if (!input.Held(FwAction::Jump)) {
         spaceArmed = true;
     } else if (spaceArmed) {
         PressSpace();
@@ -220,21 +220,21 @@ void C_Player::ReadKeys(float cameraYaw)
     strafeFree = true;
     const float4x4 camera = float4x4::RotationY(cameraYaw * kDegToRad);
     const float3 forward = Row(camera, 2), right = Row(camera, 0);
-    if (input.IsKeyHeld(kKeyW)) {
+    if (input.Held(FwAction::Forward)) {
         heading += forward;
         forwardFree = false;
         movedThisFrame = true;
-    } else if (forwardFree && input.IsKeyHeld(kKeyS)) {
+    } else if (forwardFree && input.Held(FwAction::Back)) {
         heading -= forward;
         forwardFree = false;
         movedThisFrame = true;
     }
-    if (strafeFree && input.IsKeyHeld(kKeyA)) {
+    if (strafeFree && input.Held(FwAction::Left)) {
         heading -= right;
         movedThisFrame = true;
         strafeFree = false;
     }
-    if (strafeFree && input.IsKeyHeld(kKeyD)) {
+    if (strafeFree && input.Held(FwAction::Right)) {
         heading += right;
         movedThisFrame = true;
         strafeFree = false;

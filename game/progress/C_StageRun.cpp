@@ -68,7 +68,7 @@ FwRunLook C_StageRun::Look() const
     return {frame, s.mouseSensitivity, s.invertLook};
 }
 
-void C_StageRun::Frame(const FwInputState& input, const C_Player& player, bool wasControllable,
+void C_StageRun::Frame(const FwActionEvent& input, const C_Player& player, bool wasControllable,
                        bool goalTouched)
 {
     if (m_stopped || m_skipped) {
@@ -79,8 +79,12 @@ void C_StageRun::Frame(const FwInputState& input, const C_Player& player, bool w
     if (!m_counting && wasControllable) m_counting = true;
     if (m_counting) ++m_time;
     // Only what changes is kept: the state holds until the next event.
-    if (m_run.input.empty() || !(m_run.input.back().state == input))
-        m_run.input.push_back({static_cast<uint64_t>(m_frame), input});
+    FwActionEvent event = input;
+    event.frame = static_cast<uint64_t>(m_frame);
+    const auto same = [](const FwActionEvent& a, const FwActionEvent& b) {
+        return a.actions == b.actions && a.mouseDx == b.mouseDx && a.mouseDy == b.mouseDy;
+    };
+    if (m_run.input.empty() || !same(m_run.input.back(), event)) m_run.input.push_back(event);
     // And how the mouse turned the camera, from the frame it changed (in the pause menu).
     const FwRunLook look = Look();
     if (m_run.looks.empty() || m_run.looks.back().sensitivity != look.sensitivity ||

@@ -32,7 +32,7 @@ public:
     // After each frame of the stage: its keys and mouse, the rig as it stands, whether the
     // rig was controllable as the frame began, and whether the goal was touched in it. A
     // clear is kept at once.
-    void Frame(const FwInputState& input, const C_Player& player, bool wasControllable,
+    void Frame(const FwActionEvent& input, const C_Player& player, bool wasControllable,
                bool goalTouched);
 
     int Time() const { return m_time; }

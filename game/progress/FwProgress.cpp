@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -54,6 +55,14 @@ bool ReadCount(const std::string& text, long long most, int& out)
     return true;
 }
 
+// A whole number, signed or not, that fits; nothing else.
+bool ReadWhole(const std::string& text, long long& out)
+{
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return !text.empty() && ec == std::errc() && ptr == end;
+}
+
 bool IsIdentity(const std::string& id)
 {
     if (id.empty() || id.size() > 64) return false;
@@ -102,6 +111,83 @@ bool ReadTimeKey(const std::string& key, int& level, std::string& id, bool& dama
     return true;
 }
 
+// A version 1 run's keys, played as the designed game's keys play.
+bool ReadOldInput(const std::string& text, std::vector<FwActionEvent>& out, size_t& bad,
+                  std::string& why)
+{
+    std::vector<FwInputEvent> events;
+    if (!ParseInputScript(text, "input", events, why)) {
+        // "input:K: why" names the K-th input line.
+        const size_t colon = why.find(':', 6);
+        bad = static_cast<size_t>(std::max(std::atoi(why.c_str() + 6) - 1, 0));
+        if (colon != std::string::npos) why = why.substr(colon + 2);
+        return false;
+    }
+    const FwBindings keys = FwBindings::Defaults();
+    for (const FwInputEvent& e : events)
+        out.push_back({e.frame, ActionsHeld(keys, e.state.keys, e.state.pad) & kPlayedActions,
+                       e.state.mouseDx, e.state.mouseDy});
+    return true;
+}
+
+bool ReadActionLine(const std::string& line, FwActionEvent& event, std::string& why)
+{
+    std::istringstream words(line);
+    std::string word;
+    long long frame = -1;
+    if (!(words >> word) || !ReadWhole(word, frame) || frame < 0 || frame > kMostRunFrames * 2) {
+        why = "an input line needs its frame";
+        return false;
+    }
+    event.frame = static_cast<uint64_t>(frame);
+    bool none = false;
+    while (words >> word) {
+        FwAction a;
+        long long dx = 0, dy = 0;
+        std::string x, y;
+        if (word == "none") {
+            none = true;
+        } else if (word == "mouse") {
+            if (!(words >> x >> y) || !ReadWhole(x, dx) || !ReadWhole(y, dy) || dx < -100000 ||
+                dx > 100000 || dy < -100000 || dy > 100000) {
+                why = "'mouse' needs two whole numbers";
+                return false;
+            }
+            event.mouseDx = static_cast<int>(dx);
+            event.mouseDy = static_cast<int>(dy);
+        } else if (ActionFromName(word, a) && (ActionBit(a) & kPlayedActions)) {
+            event.actions |= ActionBit(a);
+        } else {
+            why = "an input line holds only forward, back, left, right, jump and look";
+            return false;
+        }
+    }
+    if (none && event.actions != 0) {
+        why = "'none' together with actions";
+        return false;
+    }
+    return true;
+}
+
+bool ReadRunInput(const std::string& text, int rules, std::vector<FwActionEvent>& out, size_t& bad,
+                  std::string& why)
+{
+    if (rules < 2) return ReadOldInput(text, out, bad, why);
+    std::istringstream lines(text);
+    bad = 0;
+    for (std::string line; std::getline(lines, line); ++bad) {
+        FwActionEvent event;
+        if (!ReadActionLine(line, event, why)) return false;
+        if (!out.empty() && event.frame <= out.back().frame) {
+            why = "frame " + std::to_string(event.frame) + " is not after frame " +
+                  std::to_string(out.back().frame);
+            return false;
+        }
+        out.push_back(event);
+    }
+    return true;
+}
+
 std::string TimeKey(int level, const std::string& id)
 {
     return (level == 0 ? std::string(kGameKey) : kStageKey + std::to_string(level)) + "." + id;
@@ -119,11 +205,23 @@ FwRunLook FwLookAt(const std::vector<FwRunLook>& looks, uint64_t frame)
     return look;
 }
 
+std::string FwRunInputText(const FwActionEvent& event)
+{
+    std::string line = std::to_string(event.frame);
+    if ((event.actions & kPlayedActions) == 0) line += " none";
+    for (int i = 0; i < kPlayedActionCount; ++i)
+        if (event.actions & (1u << i)) line += std::string(" ") + ActionTable()[i].name;
+    if (event.mouseDx != 0 || event.mouseDy != 0)
+        line += " mouse " + std::to_string(event.mouseDx) + " " + std::to_string(event.mouseDy);
+    return line;
+}
+
 std::string FwBestRunText(const FwBestRun& run)
 {
     std::string text = kRunHeader;
     text += "stage " + run.stage + "\n";
-    text += "rules " + std::to_string(run.rules) + "\n";
+    // Input is written as actions, which the first rules' keys were read into.
+    text += "rules " + std::to_string(std::max(run.rules, 2)) + "\n";
     text += "frames " + std::to_string(run.frames) + "\n";
     for (const FwRunLook& l : run.looks)
         text += "look " + std::to_string(l.frame) + " " + Number(l.sensitivity) +
@@ -131,7 +229,7 @@ std::string FwBestRunText(const FwBestRun& run)
     text += "start";
     for (float v : run.start) text += " " + Number(v);
     text += "\n";
-    for (const FwInputEvent& e : run.input) text += "input " + FormatInputLine(e) + "\n";
+    for (const FwActionEvent& e : run.input) text += "input " + FwRunInputText(e) + "\n";
     for (const auto& pose : run.poses) {
         text += "pose";
         for (float v : pose) text += " " + Number(v);
@@ -210,12 +308,10 @@ bool FwParseBestRun(const std::string& text, FwBestRun& run, std::string& why)
     }
     if (!sawFrames || !sawStart) return fail("the frames or start line is missing");
     std::string error;
-    if (!ParseInputScript(input, "input", run.input, error)) {
-        // "input:K: why" names the K-th input line: say the file's own line.
-        const size_t colon = error.find(':', 6);
-        const int k = std::atoi(error.c_str() + 6);
-        if (k >= 1 && static_cast<size_t>(k) <= inputLines.size()) lineNo = inputLines[k - 1];
-        return fail(colon == std::string::npos ? error : error.substr(colon + 2));
+    size_t bad = 0;
+    if (!ReadRunInput(input, run.rules, run.input, bad, error)) {
+        if (bad < inputLines.size()) lineNo = inputLines[bad];
+        return fail(error);
     }
     // The time counts from the rig's first controllable frame: never more frames than the
     // stage was played, of which each has its pose. A run cut short has fewer.
@@ -356,7 +452,8 @@ bool FwPlayerProgress::LoadRun(int level, FwBestRun& run) const
         return false;
     }
     // A run of another best, stage or rules belongs to nothing here.
-    return run.frames == Best(level) && run.stage == Identity(level) && run.rules == kRulesVersion;
+    return run.frames == Best(level) && run.stage == Identity(level) &&
+           run.rules >= kOldestPlayableRules && run.rules <= kRulesVersion;
 }
 
 void FwPlayerProgress::Merge()

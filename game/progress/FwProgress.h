@@ -24,8 +24,10 @@ namespace fw {
 // and sail.
 constexpr size_t kRunPoseSize = 9;
 // The version of the rules a run is played by: raised whenever the game would play a kept
-// run's input differently, so older runs are not raced or watched off their course.
-constexpr int kRulesVersion = 1;
+// run's input differently, so older runs are not raced or watched off their course. Runs of
+// version 1 kept the keys of the designed game, which play the same as today's actions.
+constexpr int kRulesVersion = 2;
+constexpr int kOldestPlayableRules = 1;
 // Longer than any stage is played (an hour): a bigger time is damage, and is never kept.
 constexpr int kMostRunFrames = 225000;
 // A run's file: its poses and input at the longest, with room to spare.
@@ -40,16 +42,16 @@ struct FwRunLook {
 };
 
 // A stage played from its first frame to its goal: what it was played on (the stage's
-// identity and the rules), how the mouse turned the camera, the state it began from, the keys
-// and mouse of each frame (input frames count from the stage's first frame), and the rig's
-// pose each frame.
+// identity and the rules), how the mouse turned the camera, the state it began from, the
+// played actions and mouse of each frame (input frames count from the stage's first frame), and the
+// rig's pose each frame.
 struct FwBestRun {
     int frames = 0;  // the stage's time (the poses run from the stage's first frame)
     std::string stage;
     int rules = 0;
     std::vector<FwRunLook> looks;
     std::vector<float> start;
-    std::vector<FwInputEvent> input;
+    std::vector<FwActionEvent> input;
     std::vector<std::vector<float>> poses;
 
     FwRunLook LookAt(uint64_t frame) const;
@@ -62,6 +64,8 @@ inline FwRunLook FwBestRun::LookAt(uint64_t frame) const { return FwLookAt(looks
 // The run file: comment lines, then "stage", "rules", "frames", "look", "start", "input" and
 // "pose" lines.
 std::string FwBestRunText(const FwBestRun& run);
+// One input line's words after "input": "FRAME none|ACTION... [mouse DX DY]".
+std::string FwRunInputText(const FwActionEvent& event);
 // False, with why ("line N: ..."), for a file that is not whole.
 bool FwParseBestRun(const std::string& text, FwBestRun& run, std::string& why);
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/progress/FwProgress.h"
 #include "app/FwTrace.h"
 #include "assets/FwGameSystem.h"
 #include "game/progress/C_StageRun.h"
+#include "game/progress/FwProgress.h"
 #include "game/scenes/C_SceneLight.h"
 #include "game/scenes/C_ScenePieces.h"
 #include "game/scenes/C_TitleScene.h"
@@ -53,7 +53,7 @@ void C_EndingScene::Update()
     ++frames;
     // Space still held from the last banner starts nothing here.
     bool& latch = GetGameSystem()->m_spaceLatch;
-    const bool space = GetInput().IsKeyHeld(kKeySpace);
+    const bool space = GetInput().Held(FwAction::Proceed);
     if (frames >= kPromptAfter && !leaving) {
         BlinkPrompt(pressAlpha, pressFadingOut);
         if (space && !latch) {

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "app/C_Camera.h"
-#include "game/progress/FwProgress.h"
 #include "app/FwTrace.h"
 #include "assets/FwGameSystem.h"
 #include "game/menus/C_MenuText.h"
@@ -11,6 +10,7 @@
 #include "game/player/C_Player.h"
 #include "game/player/C_RayCaster.h"
 #include "game/progress/C_StageRun.h"
+#include "game/progress/FwProgress.h"
 #include "game/scenes/C_EndingScene.h"
 #include "game/scenes/C_SceneLight.h"
 #include "game/scenes/C_ScenePieces.h"
@@ -145,7 +145,7 @@ void C_GameScene::Update()
     const bool wasControllable = player->Controllable();
     StepFade();
     bool skipped = false;
-    if (GetInput().IsKeyHeld(kKeyK) && skipArmed) {
+    if (GetInput().Held(FwAction::Skip) && skipArmed) {
         skipped = levelList->Advance();
         skipArmed = false;
         // A skipped stage has no time: the game is no longer played in one go.
@@ -170,7 +170,7 @@ void C_GameScene::Update()
     if (stageCleared) UpdateStageClear();
     // The stage may have changed with the clear.
     stage = Stage();
-    if (GetInput().IsKeyHeld(kKeyLShift)) camera->SetTarget(stage->GoalPosition());
+    if (GetInput().Held(FwAction::Look)) camera->SetTarget(stage->GoalPosition());
     UpdateFall(*stage);
     stage->Update();
     // The placed view, not the last drawn one: frames that are played but not drawn still
@@ -181,13 +181,10 @@ void C_GameScene::Update()
         stageStarting = false;
         run->Start(Stage()->LevelNumber(), StartState());
     } else {
-        FwInputState played = GetInput().State();
-        // A kept run keeps the game's own keys and the mouse: no pause, no menu.
-        uint32_t gameKeys = 0;
-        for (FwKey k : {kKeySpace, kKeyW, kKeyA, kKeyS, kKeyD, kKeyK, kKeyLShift})
-            gameKeys |= KeyBit(k);
-        played.keys &= gameKeys;
-        played.pointerX = played.pointerY = -1;
+        // A kept run keeps the played actions and the mouse: no pause, no menu, no skip.
+        const FwInput& input = GetInput();
+        const FwActionEvent played{0, input.Actions() & kPlayedActions, input.MouseDx(),
+                                   input.MouseDy()};
         const bool goalTouched = goalReached && goalTimer == 1;
         run->Frame(played, *player, wasControllable, goalTouched);
         if (goalTouched) gameFrames += run->Time();
@@ -197,7 +194,7 @@ void C_GameScene::Update()
 bool C_GameScene::LeaveWatching()
 {
     const FwInput& input = GetInput();
-    const bool escape = input.LiveKeyHeld(kKeyEscape), space = input.LiveKeyHeld(kKeySpace);
+    const bool escape = input.Held(FwAction::MenuBack), space = input.Held(FwAction::Proceed);
     const bool leave = (escape && !watchEscapeHeld) || (pressShown && space && !watchSpaceHeld);
     watchEscapeHeld = escape;
     watchSpaceHeld = space;
@@ -347,7 +344,7 @@ void C_GameScene::UpdateStageClear()
     bool& latch = GetGameSystem()->m_spaceLatch;
     // A watched run ends on its banner: the player leaves it for the stage select.
     if (watching) return;
-    if (GetInput().IsKeyHeld(kKeySpace)) {
+    if (GetInput().Held(FwAction::Proceed)) {
         if (!latch) {
             latch = true;
             switchSound.PlayOnce();

@@ -18,7 +18,14 @@ namespace fw {
 
 namespace {
 
-FwInputState Keys(uint32_t keys, int dx = 0) { return {keys, dx, 0}; }
+FwInputState Keys(bool space, bool forward = false, int dx = 0)
+{
+    FwInputState s;
+    s.keys.Set(kKeySpace, space);
+    s.keys.Set(kKeyW, forward);
+    s.mouseDx = dx;
+    return s;
+}
 
 float Wrap180(float degrees)
 {
@@ -55,7 +62,7 @@ FwInputState C_RoutePlayer::Next(uint64_t)
         state = OnTitle(*title);
     else if (auto* ending = dynamic_cast<C_EndingScene*>(scene))
         state = OnEnding(*ending);
-    spaceHeldLastFrame = (state.keys & KeyBit(kKeySpace)) != 0;
+    spaceHeldLastFrame = state.keys.Has(kKeySpace);
     return state;
 }
 
@@ -75,14 +82,14 @@ FwInputState C_RoutePlayer::OnTitle(const C_TitleScene& title)
     }
     if (title.Starting()) return {};
     // A press counts once Space has been seen up.
-    return spaceHeldLastFrame ? FwInputState{} : Keys(KeyBit(kKeySpace));
+    return Keys(!spaceHeldLastFrame);
 }
 
 FwInputState C_RoutePlayer::OnEnding(const C_EndingScene& ending)
 {
     // Back to the title as a player would: Space once the prompt shows.
     if (ending.Leaving() || ending.PressAlpha() <= 0 || spaceHeldLastFrame) return {};
-    return Keys(KeyBit(kKeySpace));
+    return Keys(true);
 }
 
 FwInputState C_RoutePlayer::OnGame(const C_GameScene& game)
@@ -95,7 +102,7 @@ FwInputState C_RoutePlayer::OnGame(const C_GameScene& game)
         // Confirm once, when the prompt shows, as a player would.
         if (confirmed || !game.PressShown() || spaceHeldLastFrame) return {};
         confirmed = true;
-        return Keys(KeyBit(kKeySpace));
+        return Keys(true);
     }
     if (game.GoalReached() || game.Falling()) return {};
     while (!Waiting(game)) {
@@ -144,14 +151,13 @@ bool C_RoutePlayer::Waiting(const C_GameScene& game)
 
 FwInputState C_RoutePlayer::Steer(const C_GameScene& game, bool space)
 {
-    uint32_t keys = space ? KeyBit(kKeySpace) : 0;
-    if (!steering) return Keys(keys);
+    if (!steering) return Keys(space);
     // Turn the camera to face the aim; W then walks that way.
     const float3 p = game.Player().Position();
     const float wanted = YawOfDirection(aim.x - p.x, aim.z - p.z);
     const float turn = Wrap180(wanted - game.Camera().GetYaw());
     const int dx = static_cast<int>(std::lround(turn / C_Camera::kSensitivity));
-    return Keys(keys | KeyBit(kKeyW), dx);
+    return Keys(space, true, dx);
 }
 
 void C_RoutePlayer::StartLevel(int number)

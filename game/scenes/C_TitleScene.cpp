@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/C_Application.h"
-#include "game/progress/FwProgress.h"
 #include "app/FwTrace.h"
 #include "assets/FwGameSystem.h"
 #include "assets/FwModel.h"
@@ -11,6 +10,7 @@
 #include "game/menus/C_OptionsMenu.h"
 #include "game/menus/C_PauseMenu.h"
 #include "game/menus/C_TitleMenu.h"
+#include "game/progress/FwProgress.h"
 #include "game/scenes/C_GameScene.h"
 #include "game/scenes/C_SceneLight.h"
 #include "game/scenes/C_ScenePieces.h"
@@ -84,13 +84,13 @@ void C_TitleScene::Update()
                 break;
         }
         // The Space that left the menus does not also start the game.
-        if (!menu) latch = GetInput().IsKeyHeld(kKeySpace);
+        if (!menu) latch = GetInput().Held(FwAction::Proceed);
     } else if (!starting && in.escape && FwWindow::CanQuit()) {
         GetApplication()->m_window.RequestClose();
     } else if (!starting && (in.options || in.pause)) {
         // A pad has no O: its Start, which pauses a stage, opens the options here.
         menu = std::make_unique<C_TitleMenu>(C_TitleMenu::Opening::Options);
-    } else if (!GetInput().IsKeyHeld(kKeySpace)) {
+    } else if (!GetInput().Held(FwAction::Proceed)) {
         // Space counts once per press, and not while still held from the game.
         latch = false;
     } else if (!latch && !starting) {

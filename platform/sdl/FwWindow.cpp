@@ -15,37 +15,39 @@ namespace fw {
 namespace {
 bool g_headless = false;
 
-uint32_t LiveKeys()
+FwKeySet LiveKeys()
 {
-    static const struct {
-        SDL_Scancode code;
-        FwKey key;
-    } codes[] = {
-        {SDL_SCANCODE_SPACE, kKeySpace},
-        {SDL_SCANCODE_W, kKeyW},
-        {SDL_SCANCODE_A, kKeyA},
-        {SDL_SCANCODE_S, kKeyS},
-        {SDL_SCANCODE_D, kKeyD},
-        {SDL_SCANCODE_K, kKeyK},
-        {SDL_SCANCODE_LSHIFT, kKeyLShift},
-        {SDL_SCANCODE_ESCAPE, kKeyEscape},
-        {SDL_SCANCODE_P, kKeyP},
-        {SDL_SCANCODE_UP, kKeyUp},
-        {SDL_SCANCODE_DOWN, kKeyDown},
-        {SDL_SCANCODE_LEFT, kKeyLeft},
-        {SDL_SCANCODE_RIGHT, kKeyRight},
-        {SDL_SCANCODE_RETURN, kKeyReturn},
-        {SDL_SCANCODE_KP_ENTER, kKeyReturn},
-        {SDL_SCANCODE_O, kKeyO},
-    };
+    // FwKey is the USB usage number, as SDL's scancodes are.
     const Uint8* state = SDL_GetKeyboardState(nullptr);
-    uint32_t keys = 0;
-    for (const auto& c : codes)
-        if (state[c.code]) keys |= KeyBit(c.key);
+    FwKeySet keys;
+    for (const FwKeyInfo& k : KeyTable())
+        if (state[k.key]) keys.Set(k.key);
     // Alt+Enter is fullscreen, not a choice in a menu.
-    if (SDL_GetModState() & KMOD_ALT) keys &= ~KeyBit(kKeyReturn);
-    if (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) keys |= KeyBit(kKeyClick);
+    if (SDL_GetModState() & KMOD_ALT) {
+        keys.Set(kKeyReturn, false);
+        keys.Set(kKeyKeypadEnter, false);
+    }
+    if (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) keys.Set(kKeyClick);
     return keys;
+}
+
+FwGamepadState ReadPad(SDL_GameController* pad)
+{
+    auto axis = [pad](SDL_GameControllerAxis a) {
+        return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
+    };
+    FwGamepadState state;
+    state.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
+    state.leftY = axis(SDL_CONTROLLER_AXIS_LEFTY);
+    state.rightX = axis(SDL_CONTROLLER_AXIS_RIGHTX);
+    state.rightY = axis(SDL_CONTROLLER_AXIS_RIGHTY);
+    state.leftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    state.rightTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    // SDL's buttons A to D-pad right come in the order of FwPadButton's.
+    for (int b = SDL_CONTROLLER_BUTTON_A; b <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT; ++b)
+        if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)))
+            state.buttons |= PadBit(static_cast<FwPadButton>(b));
+    return state;
 }
 
 // Window coordinates to the picture's, through the letterbox the picture is shown in.
@@ -135,10 +137,8 @@ bool FwWindow::ProcessMessages()
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_F11 ||
-                    (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
+                if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))
                     SetFullscreen(!m_fullscreen);
-                if (e.key.keysym.sym == SDLK_F12) m_screenshotAsked = true;
                 break;
             case SDL_MOUSEWHEEL: {
                 int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
@@ -169,33 +169,19 @@ bool FwWindow::ProcessMessages()
                 break;
         }
     }
-    uint32_t keys = IsOpen() ? LiveKeys() : 0;
+    const FwKeySet keys = IsOpen() ? LiveKeys() : FwKeySet();
+    uint32_t buttons = 0;
     if (m_gamepad && IsOpen()) {
-        auto* pad = static_cast<SDL_GameController*>(m_gamepad);
-        auto axis = [pad](SDL_GameControllerAxis a) {
-            return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
-        };
-        FwGamepadState state;
-        state.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
-        state.leftY = axis(SDL_CONTROLLER_AXIS_LEFTY);
-        state.rightX = axis(SDL_CONTROLLER_AXIS_RIGHTX);
-        state.rightY = axis(SDL_CONTROLLER_AXIS_RIGHTY);
-        state.south = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) != 0;
-        state.rightShoulder =
-            SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) != 0;
-        state.east = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B) != 0;
-        state.start = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_START) != 0;
-        state.up = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP) != 0;
-        state.down = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN) != 0;
-        state.left = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0;
-        state.right = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0;
-        keys |= FwGamepadKeys(state);
+        const FwGamepadState state = ReadPad(static_cast<SDL_GameController*>(m_gamepad));
+        buttons = FwGamepadButtons(state);
         int dx = 0, dy = 0;
         FwGamepadLook(state, m_lookCarry, dx, dy);
         if (dx != 0 || dy != 0) input.OnMouseMotion(dx, dy);
     }
-    input.SetLiveKeys(keys);
+    input.SetLiveKeys(keys, buttons);
     input.EndPump();
+    if (input.Pressed(FwAction::Fullscreen)) SetFullscreen(!m_fullscreen);
+    if (input.Pressed(FwAction::Screenshot)) m_screenshotAsked = true;
     return true;
 }
 

@@ -27,7 +27,7 @@ constexpr const char* kCanvas = "#canvas";
 
 // What the page's events left for the next frame; they arrive between frames.
 struct PageState {
-    uint32_t keys = 0;
+    FwKeySet keys;
     int dx = 0, dy = 0;
     int wheel = 0;
     bool pointerWanted = false;
@@ -36,26 +36,23 @@ struct PageState {
     bool focused = true;
     bool left = false;  // the player took the pointer back while the game held it
     int pointerX = -1, pointerY = -1;
-    uint32_t clicked = 0;  // a click pressed and let go inside one frame still counts
+    bool clicked = false;  // a click pressed and let go inside one frame still counts
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
 };
 PageState g_page;
 bool g_headless = false;
 
-// By position, so W/A/S/D sit under the same fingers on any layout.
-uint32_t KeyBitOf(const char* code)
+// A key the game plays with is the game's; the rest (F5, the browser's own F11 and F12, Tab)
+// stay the browser's.
+bool GameKey(FwKey key)
 {
-    static const struct {
-        const char* code;
-        FwKey key;
-    } keys[] = {{"Space", kKeySpace},      {"KeyW", kKeyW},         {"KeyA", kKeyA},
-                {"KeyS", kKeyS},           {"KeyD", kKeyD},         {"KeyK", kKeyK},
-                {"ShiftLeft", kKeyLShift}, {"Escape", kKeyEscape},  {"KeyP", kKeyP},
-                {"ArrowUp", kKeyUp},       {"ArrowDown", kKeyDown}, {"ArrowLeft", kKeyLeft},
-                {"ArrowRight", kKeyRight}, {"Enter", kKeyReturn},   {"KeyO", kKeyO}};
-    for (const auto& k : keys)
-        if (std::strcmp(code, k.code) == 0) return KeyBit(k.key);
-    return 0;
+    const FwBindings& b = GetInput().Bindings();
+    for (const FwActionInfo& a : ActionTable()) {
+        if (a.action == FwAction::Screenshot || a.action == FwAction::Fullscreen) continue;
+        for (FwKey k : b[a.action].keys)
+            if (k == key) return true;
+    }
+    return false;
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*)
@@ -65,13 +62,11 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*)
     if (type == EMSCRIPTEN_EVENT_KEYDOWN && std::strcmp(e->code, "Escape") == 0 &&
         g_page.pointerLocked)
         emscripten_exit_pointerlock();
-    const uint32_t bit = KeyBitOf(e->code);
-    if (!bit) return EM_FALSE;  // the browser's own keys stay the browser's
-    if (type == EMSCRIPTEN_EVENT_KEYDOWN)
-        g_page.keys |= bit;
-    else
-        g_page.keys &= ~bit;
-    return EM_TRUE;  // Space would scroll the page
+    // By position, so W/A/S/D sit under the same fingers on any layout.
+    const FwKey key = KeyFromWebCode(e->code);
+    if (key == kKeyNone) return EM_FALSE;
+    g_page.keys.Set(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    return GameKey(key) ? EM_TRUE : EM_FALSE;  // Space would scroll the page
 }
 
 EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void*)
@@ -97,15 +92,15 @@ EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void*)
 {
     if (g_page.pointerWanted && !g_page.pointerLocked) emscripten_request_pointerlock(kCanvas, 0);
     if (e->button == 0) {
-        g_page.keys |= KeyBit(kKeyClick);
-        g_page.clicked = KeyBit(kKeyClick);
+        g_page.keys.Set(kKeyClick);
+        g_page.clicked = true;
     }
     return EM_FALSE;
 }
 
 EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* e, void*)
 {
-    if (e->button == 0) g_page.keys &= ~KeyBit(kKeyClick);
+    if (e->button == 0) g_page.keys.Set(kKeyClick, false);
     return EM_FALSE;
 }
 
@@ -128,7 +123,7 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*)
     g_page.focused = type == EMSCRIPTEN_EVENT_FOCUS;
     g_page.focusChanged = true;
     // Keys released while the page was away never report it.
-    if (!g_page.focused) g_page.keys = 0;
+    if (!g_page.focused) g_page.keys = FwKeySet();
     return EM_FALSE;
 }
 
@@ -147,16 +142,26 @@ bool ReadGamepad(FwGamepadState& pad)
         pad.leftY = static_cast<float>(e.axis[1]);
         pad.rightX = static_cast<float>(e.axis[2]);
         pad.rightY = static_cast<float>(e.axis[3]);
-        pad.south = e.digitalButton[0];
-        pad.rightShoulder = e.digitalButton[5];
-        pad.east = e.digitalButton[1];
-        if (e.numButtons >= 16) {
-            pad.start = e.digitalButton[9];
-            pad.up = e.digitalButton[12];
-            pad.down = e.digitalButton[13];
-            pad.left = e.digitalButton[14];
-            pad.right = e.digitalButton[15];
-        }
+        // The standard layout's buttons, by their place in it.
+        static const FwPadButton kStandard[] = {kPadA,
+                                                kPadB,
+                                                kPadX,
+                                                kPadY,
+                                                kPadLeftShoulder,
+                                                kPadRightShoulder,
+                                                kPadLeftTrigger,
+                                                kPadRightTrigger,
+                                                kPadBack,
+                                                kPadStart,
+                                                kPadLeftStick,
+                                                kPadRightStick,
+                                                kPadDpadUp,
+                                                kPadDpadDown,
+                                                kPadDpadLeft,
+                                                kPadDpadRight,
+                                                kPadGuide};
+        for (int b = 0; b < e.numButtons && b < 17; ++b)
+            if (e.digitalButton[b]) pad.buttons |= PadBit(kStandard[b]);
         return true;
     }
     return false;
@@ -211,16 +216,18 @@ bool FwWindow::ProcessMessages()
     g_page.dx = g_page.dy = 0;
     m_wheelDelta = g_page.wheel;
     g_page.wheel = 0;
-    uint32_t keys = g_page.keys | g_page.clicked;
-    g_page.clicked = 0;
+    FwKeySet keys = g_page.keys;
+    if (g_page.clicked) keys.Set(kKeyClick);
+    g_page.clicked = false;
+    uint32_t buttons = 0;
     FwGamepadState pad;
     if (g_page.focused && ReadGamepad(pad)) {
-        keys |= FwGamepadKeys(pad);
+        buttons = FwGamepadButtons(pad);
         int dx = 0, dy = 0;
         FwGamepadLook(pad, m_lookCarry, dx, dy);
         if (dx != 0 || dy != 0) input.OnMouseMotion(dx, dy);
     }
-    input.SetLiveKeys(keys);
+    input.SetLiveKeys(keys, buttons);
     input.EndPump();
     return true;
 }

@@ -22,7 +22,7 @@ protected:
     // One frame: the mouse moves, the camera looks, then it is placed around the rig.
     void Frame(int dx, int dy)
     {
-        GetInput().SetState({0, dx, dy});
+        GetInput().SetState(FwInputState::Holding({}, dx, dy));
         camera.MouseLook();
         camera.Place(player, *stage, kIdentity);
         camera.Apply();
@@ -91,7 +91,7 @@ TEST_F(CameraTest, PinnedTargetIgnoresTheMouseAndPinsLastOneFrame)
         camera.Place(player, *stage, kIdentity);
         ExpectNear(camera.GetEye(), {0, 10, 0});
         ExpectNear(camera.GetTarget(), {0, 0, 50});
-        GetInput().SetState({0, 400, 400});
+        GetInput().SetState(FwInputState::Holding({}, 400, 400));
         camera.MouseLook();  // the motion of a pinned frame is dropped
         EXPECT_EQ(camera.GetYaw(), 0.0f);
         EXPECT_EQ(camera.GetPitch(), 0.0f);

@@ -11,8 +11,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "game/progress/FwProgress.h"
 #include "game/progress/C_StageRun.h"
+#include "game/progress/FwProgress.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ FwBestRun KeptRun(int frames, int poses)
     run.rules = fw::kRulesVersion;
     run.looks = {{0, 1, false}, {4, 2.5f, true}};
     run.start = {1.5f, -2, 0.1f};
-    run.input = {{0, {}}, {3, {fw::KeyBit(fw::kKeyW), 4, -1}}};
+    run.input = {{0, 0, 0, 0}, {3, fw::ActionBit(fw::FwAction::Forward), 4, -1}};
     for (int i = 0; i < poses; ++i)
         run.poses.push_back({float(i), 0.25f, -3e-7f, 90, 0, 0.5f, 0, 1, 1});
     return run;
@@ -73,8 +73,33 @@ TEST(Progress, ARunReadsBackAsItWasWritten)
     EXPECT_EQ(back.LookAt(9), run.looks[1]);
     EXPECT_EQ(back.start, run.start);
     ASSERT_EQ(back.input.size(), 2u);
-    EXPECT_EQ(back.input[1].state, run.input[1].state);
+    EXPECT_EQ(back.input, run.input);
     EXPECT_EQ(back.poses, run.poses);
+}
+
+// A run kept before the game had actions kept the designed keys: they play as the actions
+// those keys have always meant, whatever the player's bindings are now; the testing key and
+// the menus' keys are no part of a run.
+TEST(Progress, ARunOfTheFirstRulesReadsItsKeysAsTheirActions)
+{
+    FwBestRun run = KeptRun(5, 6);
+    std::string text = fw::FwBestRunText(run);
+    text.replace(text.find("rules 2"), 7, "rules 1");
+    text.replace(text.find("input 0 none"), 12, "input 0 Space LShift K Escape");
+    text.replace(text.find("input 3 forward"), 15, "input 3 W A");
+    FwBestRun back;
+    std::string why;
+    ASSERT_TRUE(fw::FwParseBestRun(text, back, why)) << why;
+    EXPECT_EQ(back.rules, 1);
+    using fw::ActionBit;
+    using fw::FwAction;
+    const std::vector<fw::FwActionEvent> expected = {
+        {0, ActionBit(FwAction::Jump) | ActionBit(FwAction::Look), 0, 0},
+        {3, ActionBit(FwAction::Forward) | ActionBit(FwAction::Left), 4, -1}};
+    EXPECT_EQ(back.input, expected);
+    text.replace(text.find("input 3 W A"), 11, "input 3 forward");
+    EXPECT_FALSE(fw::FwParseBestRun(text, back, why));
+    EXPECT_NE(why.find("line 9: unknown key 'forward'"), std::string::npos) << why;
 }
 
 // A run file is whole or it is not shown: each kind of damage is refused with its line.
@@ -103,7 +128,9 @@ TEST(Progress, ADamagedRunIsRefusedWithItsLine)
         {"not a number", good + "pose 1 nan 2\n", "a pose needs 9 numbers"},
         // Poses that agree with each other but not with the rig: the trace would read past.
         {"poses of one number", onePose, "a pose needs 9 numbers"},
-        {"a bad input line", good + "input 2 Jump\n", "unknown key 'Jump'"},
+        {"a bad input line", good + "input 2 Jump\n", "holds only forward"},
+        {"a key where an action goes", good + "input 2 W\n", "holds only forward"},
+        {"an action a run never keeps", good + "input 2 skip\n", "holds only forward"},
         // The file's own line, whatever follows it; no control byte is quoted back.
         {"a bad input line among good ones",
          [&] {
@@ -111,9 +138,10 @@ TEST(Progress, ADamagedRunIsRefusedWithItsLine)
              text.insert(text.find("input"), "input 1 Jump\n");
              return text;
          }(),
-         "line 8: unknown key 'Jump'"},
+         "line 8: an input line holds only"},
         {"control bytes", good + "\x1b[2J\n", "unknown line '?[2J'"},
-        {"input after the last pose", good + "input 40 W\n", "poses for 5 frames"},
+        {"input after the last pose", good + "input 40 forward\n", "poses for 5 frames"},
+        {"input out of order", good + "input 1 back\n", "is not after frame 3"},
         {"a stage that is no identity", good + "stage ../../x\n", "stage needs"},
         {"a look out of order", good + "look 2 1 plain\n", "a look needs"},
         {"a look out of range", good + "look 9 40 plain\n", "a look needs"},

@@ -45,7 +45,7 @@ Replay RunReplay(const std::string& script, const std::string& extra = "")
     std::vector<fw::FwInputEvent> events;
     if (!fw::LoadInputScript(script, events, replay.error)) return replay;
     for (const auto& e : events)
-        if (e.state.keys & fw::KeyBit(fw::kKeyK)) replay.error = script + " presses K";
+        if (e.state.keys.Has(fw::kKeyK)) replay.error = script + " presses K";
     if (events.empty() || !replay.error.empty()) return replay;
     const std::string trace =
         fs::temp_directory_path() / ("bz_replay_" + std::to_string(::getpid()) + ".jsonl");
@@ -109,7 +109,7 @@ TEST(Replays, EachStageIsClearedByItsScriptFromTheTitle)
         ASSERT_TRUE(fw::LoadInputScript(script, events, error)) << error;
         ASSERT_FALSE(events.empty());
         for (const auto& e : events)
-            ASSERT_FALSE(e.state.keys & fw::KeyBit(fw::kKeyK)) << script << " presses K";
+            ASSERT_FALSE(e.state.keys.Has(fw::kKeyK)) << script << " presses K";
         // The script ends with a line of its own on its last frame; before it, the whole game's.
         const uint64_t end = events.back().frame;
         ASSERT_LT(end, game.rows.size());

@@ -33,6 +33,7 @@ void CheckPlayable(const fw::FwBestRun& run)
     for (size_t i = 0; i < run.input.size(); ++i) {
         Check(run.input[i].frame < run.poses.size());
         Check(i == 0 || run.input[i].frame > run.input[i - 1].frame);
+        Check((run.input[i].actions & ~fw::kPlayedActions) == 0);
     }
     for (size_t i = 0; i < run.looks.size(); ++i) {
         Check(run.looks[i].sensitivity >= 0.25f && run.looks[i].sensitivity <= 4.0f);
@@ -43,13 +44,10 @@ void CheckPlayable(const fw::FwBestRun& run)
 
 bool Same(const fw::FwBestRun& a, const fw::FwBestRun& b)
 {
-    if (a.frames != b.frames || a.stage != b.stage || a.rules != b.rules || a.looks != b.looks ||
-        a.start != b.start || a.poses != b.poses || a.input.size() != b.input.size())
-        return false;
-    for (size_t i = 0; i < a.input.size(); ++i)
-        if (a.input[i].frame != b.input[i].frame || !(a.input[i].state == b.input[i].state))
-            return false;
-    return true;
+    // A run of the first rules is written again in actions, as the rules after them.
+    const auto rules = [](int r) { return r < 2 ? 2 : r; };
+    return a.frames == b.frames && a.stage == b.stage && rules(a.rules) == rules(b.rules) &&
+           a.looks == b.looks && a.start == b.start && a.poses == b.poses && a.input == b.input;
 }
 
 }  // namespace

@@ -23,9 +23,17 @@ using namespace fw::test;
 
 namespace {
 
-constexpr uint32_t kNone = 0;
-const uint32_t kSpace = KeyBit(kKeySpace), kW = KeyBit(kKeyW), kS = KeyBit(kKeyS),
-               kA = KeyBit(kKeyA), kD = KeyBit(kKeyD);
+constexpr uint32_t kNone = 0, kSpace = 1, kW = 2, kS = 4, kA = 8, kD = 16;
+
+// The designed keys of a set of the bits above, held.
+FwInputState Holding(uint32_t keys)
+{
+    FwInputState state;
+    const std::pair<uint32_t, FwKey> named[] = {
+        {kSpace, kKeySpace}, {kW, kKeyW}, {kS, kKeyS}, {kA, kKeyA}, {kD, kKeyD}};
+    for (const auto& [bit, key] : named) state.keys.Set(key, (keys & bit) != 0);
+    return state;
+}
 
 // One frame's outside influences besides the keys.
 struct Influence {
@@ -49,7 +57,7 @@ protected:
 
     void Frame(uint32_t keys = kNone, const Influence& influence = {})
     {
-        GetInput().SetState({keys, 0, 0});
+        GetInput().SetState(Holding(keys));
         if (influence.fan) player->FanPush(*influence.fan);
         player->ApplyWind(influence.wind, influence.fanBlowing);
         player->ApplyWallPush(

@@ -4,33 +4,35 @@
 
 using namespace fw;
 
-// The pad as keys: the stick past its dead zone is a key held, diagonals are two keys,
-// the south button is Space and the right shoulder Left Shift, Start is P and the east button
-// Back (so a pad never quits from the title), the d-pad the arrows; K and Escape have none.
-TEST(Gamepad, SticksAndButtonsAreTheGamesKeys)
+// The left stick past its dead zone is a direction held, diagonals are two; a trigger counts
+// from half way; the real buttons are themselves.
+TEST(Gamepad, SticksTriggersAndButtonsArePadButtons)
 {
+    const auto pad = [](float lx, float ly, uint32_t buttons = 0, float lt = 0) {
+        FwGamepadState p;
+        p.leftX = lx;
+        p.leftY = ly;
+        p.buttons = buttons;
+        p.leftTrigger = lt;
+        return p;
+    };
     struct Case {
         const char* name;
         FwGamepadState pad;
-        uint32_t keys;
+        uint32_t held;
     } cases[] = {
         {"at rest", {}, 0},
-        {"inside the dead zone", {0.25f, -0.25f}, 0},
-        {"forward", {0, -1}, KeyBit(kKeyW)},
-        {"back", {0, 0.8f}, KeyBit(kKeyS)},
-        {"left", {-0.5f, 0}, KeyBit(kKeyA)},
-        {"right", {0.5f, 0}, KeyBit(kKeyD)},
-        {"forward right", {0.7f, -0.7f}, KeyBit(kKeyW) | KeyBit(kKeyD)},
-        {"jump", {0, 0, 0, 0, true, false}, KeyBit(kKeySpace)},
-        {"look at the goal", {0, 0, 0, 0, false, true}, KeyBit(kKeyLShift)},
-        {"right stick only", {0, 0, 1, 1}, 0},
-        {"pause", {0, 0, 0, 0, false, false, false, true}, KeyBit(kKeyP)},
-        {"back in a menu", {0, 0, 0, 0, false, false, true}, KeyBit(kKeyBack)},
-        {"d-pad up and left",
-         {0, 0, 0, 0, false, false, false, false, true, false, true},
-         KeyBit(kKeyUp) | KeyBit(kKeyLeft)},
+        {"inside the dead zone", pad(0.25f, -0.25f), 0},
+        {"forward", pad(0, -1), PadBit(kPadLeftStickUp)},
+        {"back", pad(0, 0.8f), PadBit(kPadLeftStickDown)},
+        {"forward right", pad(0.7f, -0.7f), PadBit(kPadLeftStickUp) | PadBit(kPadLeftStickRight)},
+        {"south and start", pad(0, 0, PadBit(kPadA) | PadBit(kPadStart)),
+         PadBit(kPadA) | PadBit(kPadStart)},
+        {"a stick direction is the stick's to say", pad(0, 0, PadBit(kPadLeftStickUp)), 0},
+        {"trigger short of half way", pad(0, 0, 0, 0.4f), 0},
+        {"trigger half way", pad(0, 0, 0, 0.5f), PadBit(kPadLeftTrigger)},
     };
-    for (const Case& c : cases) EXPECT_EQ(FwGamepadKeys(c.pad), c.keys) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(FwGamepadButtons(c.pad), c.held) << c.name;
 }
 
 // The right stick is mouse motion: none in its dead zone, the full rate at the edge, and a

@@ -26,11 +26,8 @@ std::vector<FwInputState> Replay(std::vector<FwInputEvent> events, int n)
     for (int i = 0; i < n; ++i) {
         input.BeginFrame();
         input.EndPump();
-        FwInputState s;
-        for (const auto& k : InputKeyNames())
-            if (input.IsKeyHeld(k.key)) s.keys |= KeyBit(k.key);
-        s.mouseDx = input.MouseDx();
-        s.mouseDy = input.MouseDy();
+        FwInputState s = input.State();
+        s.pointerX = s.pointerY = -1;
         seen.push_back(s);
     }
     return seen;
@@ -46,20 +43,47 @@ TEST(InputScript, StateHoldsFromItsFrameUntilTheNextLine)
                              "4 LShift mouse 5 -3\n"
                              "5 none\n"),
                        7);
-    uint32_t wSpace = KeyBit(kKeyW) | KeyBit(kKeySpace);
+    const FwInputState wSpace = FwInputState::Holding({kKeyW, kKeySpace});
     std::vector<FwInputState> expected = {
-        {}, {}, {wSpace, 0, 0}, {wSpace, 0, 0}, {KeyBit(kKeyLShift), 5, -3}, {}, {}};
+        {}, {}, wSpace, wSpace, FwInputState::Holding({kKeyLShift}, 5, -3), {}, {}};
     EXPECT_EQ(seen, expected);
 }
 
-TEST(InputScript, KeysAreTheGameKeyCodes)
+// Every key a binding can use is written as SDL names it without spaces and reads back as
+// itself, as do the pad's buttons; the older names still read.
+TEST(InputScript, EveryKeyAndPadButtonHasAScriptName)
 {
-    FwInput input;
-    input.SetState({KeyBit(kKeyA) | KeyBit(kKeyK), 0, 0});
-    EXPECT_TRUE(input.IsKeyHeld(0x41));
-    EXPECT_TRUE(input.IsKeyHeld(0x4B));
-    EXPECT_FALSE(input.IsKeyHeld(0x44));
-    EXPECT_FALSE(input.IsKeyHeld(0x1B));  // not a game key
+    for (const FwKeyInfo& k : KeyTable()) {
+        const auto events = Parse("0 " + KeyScriptName(k.key) + "\n");
+        ASSERT_EQ(events.size(), 1u) << k.name;
+        EXPECT_EQ(events[0].state, FwInputState::Holding({k.key})) << k.name;
+    }
+    for (int b = 0; b < kPadButtonCount; ++b) {
+        const auto events = Parse(std::string("0 Pad") + PadButtonName(FwPadButton(b)) + "\n");
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].state.pad, PadBit(FwPadButton(b)));
+    }
+    struct Case {
+        const char* word;
+        FwKey key;
+        uint32_t pad;
+    } cases[] = {{"J", kKeyJ, 0},
+                 {"F5", static_cast<FwKey>(62), 0},
+                 {"LeftShift", kKeyLShift, 0},
+                 {"LShift", kKeyLShift, 0},
+                 {"KeypadEnter", kKeyKeypadEnter, 0},
+                 {"Back", kKeyNone, PadBit(kPadB)}};
+    for (const Case& c : cases) {
+        const auto events = Parse(std::string("0 ") + c.word + "\n");
+        ASSERT_EQ(events.size(), 1u) << c.word;
+        EXPECT_EQ(events[0].state.keys.Has(c.key), c.key != kKeyNone) << c.word;
+        EXPECT_EQ(events[0].state.pad, c.pad) << c.word;
+    }
+    EXPECT_EQ(KeyScriptName(kKeyLShift), "LShift") << "older recordings keep their words";
+    EXPECT_STREQ(KeyName(kKeyLShift), "Left Shift");
+    EXPECT_EQ(KeyFromName("left shift"), kKeyLShift);
+    EXPECT_EQ(KeyFromWebCode("ShiftLeft"), kKeyLShift);
+    EXPECT_EQ(KeyFromWebCode("KeyJ"), kKeyJ);
 }
 
 TEST(InputScript, BadLinesAreReportedWithTheirLineNumber)
@@ -69,7 +93,8 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber)
         const char* error;
     } cases[] = {
         {"0 W\nx W\n", "t.txt:2: expected a frame number, found 'x'"},
-        {"0 W\n\n3 Q\n", "t.txt:3: unknown key 'Q'"},
+        {"0 W\n\n3 Qx\n", "t.txt:3: unknown key 'Qx'"},
+        {"0 PadZ\n", "t.txt:1: unknown key 'PadZ'"},
         {"5 W\n5 A\n", "t.txt:2: frame 5 is not after frame 5"},
         {"1 mouse 3\n", "t.txt:1: 'mouse' needs two whole numbers"},
         {"1 mouse 3 y\n", "t.txt:1: 'mouse' needs two whole numbers"},
@@ -77,7 +102,7 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber)
         {"1 none W\n", "t.txt:1: 'none' together with keys"},
         {"1 pointer 1280 5\n", "t.txt:1: 'pointer' needs a place on the 1280 x 720 picture"},
         {"1 pointer 3\n", "t.txt:1: 'pointer' needs a place"},
-        {"1 Esc\n", "t.txt:1: unknown key 'Esc' (keys: Space W A S D K LShift Escape P"},
+        {"1 Esc\n", "t.txt:1: unknown key 'Esc' (keys by their names without spaces"},
     };
     for (const Case& c : cases) {
         std::vector<FwInputEvent> events;
@@ -95,15 +120,17 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber)
 TEST(InputScript, ARecordingReplaysTheSameFrames)
 {
     std::string path = testing::TempDir() + "recording.txt";
+    using S = FwInputState;
     std::vector<FwInputState> live = {
-        {}, {KeyBit(kKeyW), 3, 0}, {KeyBit(kKeyW), 3, 0}, {KeyBit(kKeyW) | KeyBit(kKeySpace), 0, 1},
-        {}, {KeyBit(kKeyD), -7, 2}};
+        {}, S::Holding({kKeyW}, 3),    S::Holding({kKeyW}, 3), S::Holding({kKeyW, kKeySpace}, 0, 1),
+        {}, S::Holding({kKeyD}, -7, 2)};
+    live[4].pad = PadBit(kPadStart) | PadBit(kPadLeftStickUp);
     {
         FwInput input;
         ASSERT_TRUE(input.StartRecording(path));
         for (const auto& s : live) {
             input.BeginFrame();
-            input.SetLiveKeys(s.keys);
+            input.SetLiveKeys(s.keys, s.pad);
             input.OnMouseMotion(s.mouseDx, s.mouseDy);
             input.EndPump();
         }
@@ -123,11 +150,12 @@ TEST(InputScript, FocusLossDropsKeysAndMotionAndTellsOnce)
     FwInput input;
     input.BeginFrame();
     input.OnFocusChanged(false);
-    input.SetLiveKeys(KeyBit(kKeyW));
+    input.SetLiveKeys(FwInputState::Holding({kKeyW}).keys, PadBit(kPadA));
     input.OnMouseMotion(10, 10);
     input.EndPump();
     EXPECT_FALSE(input.HasFocus());
     EXPECT_FALSE(input.IsKeyHeld(kKeyW));
+    EXPECT_EQ(input.Actions(), 0u);
     EXPECT_EQ(input.MouseDx(), 0);
     EXPECT_TRUE(input.PlayerLeft());
     input.BeginFrame();
@@ -146,14 +174,14 @@ TEST(InputScript, FocusLossDropsKeysAndMotionAndTellsOnce)
     // A kept run being watched plays whole whatever the window does: its motion still turns
     // the camera with the focus gone.
     FwInput watching;
-    watching.PlayOver(Parse("0 W mouse 5 -3\n"), 10);
+    watching.PlayOver({{0, ActionBit(FwAction::Forward), 5, -3}}, 10);
     watching.BeginFrame();
     watching.EndPump();
     watching.BeginFrame();
     watching.OnFocusChanged(false);
     watching.EndPump();
     EXPECT_TRUE(watching.HasFocus());
-    EXPECT_TRUE(watching.IsKeyHeld(kKeyW));
+    EXPECT_TRUE(watching.Held(FwAction::Forward));
     EXPECT_EQ(watching.MouseDx(), 5);
 }
 
@@ -164,11 +192,10 @@ TEST(InputScript, MenuKeysAndThePointerReadAndWriteBack)
         "0 Escape P Up Down Left Right Return O Back Click pointer 0 719\n"
         "3 none pointer -1 -1\n");
     ASSERT_EQ(events.size(), 2u);
-    uint32_t all = 0;
-    for (FwKey k : {kKeyEscape, kKeyP, kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyReturn, kKeyO,
-                    kKeyBack, kKeyClick})
-        all |= KeyBit(k);
-    EXPECT_EQ(events[0].state.keys, all);
+    FwInputState all = FwInputState::Holding(
+        {kKeyEscape, kKeyP, kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyReturn, kKeyO, kKeyClick});
+    EXPECT_EQ(events[0].state.keys, all.keys);
+    EXPECT_EQ(events[0].state.pad, PadBit(kPadB));
     EXPECT_EQ(events[0].state.pointerX, 0);
     EXPECT_EQ(events[0].state.pointerY, 719);
     EXPECT_EQ(events[1].state.pointerX, -1);
@@ -177,9 +204,6 @@ TEST(InputScript, MenuKeysAndThePointerReadAndWriteBack)
         ASSERT_EQ(back.size(), 1u);
         EXPECT_EQ(back[0].state, e.state) << FormatInputLine(e);
     }
-    // The keys of older scripts keep their bits, so older recordings keep their meaning.
-    EXPECT_EQ(KeyBit(kKeySpace), 1u);
-    EXPECT_EQ(KeyBit(kKeyLShift), 1u << 6);
 }
 
 // The live pointer has a place only while it is not captured (menus; the camera captures it).

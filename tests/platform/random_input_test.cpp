@@ -26,7 +26,7 @@ TEST(RandomInput, ASeedPlaysTheSameRandomGameEveryTime)
     EXPECT_EQ(Play(7, 20000), first);
     EXPECT_NE(Play(8, 20000), first);
 
-    uint32_t seen = 0;
+    FwKeySet seen;
     int changes = 0, moved = 0;
     for (size_t f = 0; f < first.size(); ++f) {
         seen |= first[f].keys;
@@ -34,7 +34,7 @@ TEST(RandomInput, ASeedPlaysTheSameRandomGameEveryTime)
         if (f > 0 && !(first[f] == first[f - 1])) ++changes;
     }
     for (FwKey key : {kKeyW, kKeyA, kKeyS, kKeyD, kKeySpace, kKeyLShift, kKeyK})
-        EXPECT_TRUE(seen & KeyBit(key)) << "key " << key;
+        EXPECT_TRUE(seen.Has(key)) << "key " << key;
     EXPECT_GT(moved, 1000);
     EXPECT_GT(changes, 100);
     EXPECT_LT(changes, 20000 / 4);
