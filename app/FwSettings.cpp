@@ -1,11 +1,13 @@
 #include "app/FwSettings.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
+#include "platform/FwInput.h"
 #include "platform/FwUserFolders.h"
 #include "platform/FwUserStorage.h"
 
@@ -86,8 +88,16 @@ FwSetting Percent(const char* key, const char* label, Field<int> field, int byDe
     return s;
 }
 
-// On or off (yes, true and 1 read as on; no, false and 0 as off).
-FwSetting Switch(const char* key, const char* label, Field<bool> field, bool byDefault)
+using BoolRef = bool& (*)(FwSettings&);
+template <auto Member>
+bool& FieldRef(FwSettings& s)
+{
+    return s.*Member;
+}
+
+// On or off (yes, true and 1 read as on; no, false and 0 as off), shown as off and on.
+FwSetting Switch(const char* key, const char* label, BoolRef field, bool byDefault,
+                 std::vector<std::string> shown = {"Off", "On"})
 {
     FwSetting s;
     s.key = key;
@@ -95,18 +105,82 @@ FwSetting Switch(const char* key, const char* label, Field<bool> field, bool byD
     s.needs = "needs on or off";
     s.read = [field, needs = s.needs](std::string_view text, FwSettings& out) -> std::string {
         if (text == "on" || text == "yes" || text == "true" || text == "1")
-            out.*field = true;
+            field(out) = true;
         else if (text == "off" || text == "no" || text == "false" || text == "0")
-            out.*field = false;
+            field(out) = false;
         else
             return needs;
         return {};
     };
-    s.write = [field](const FwSettings& in) { return in.*field ? "on" : "off"; };
+    s.write = [field](const FwSettings& in) {
+        return field(const_cast<FwSettings&>(in)) ? "on" : "off";
+    };
     s.label = label;
-    s.shown = {"Off", "On"};
-    s.shownOf = [field](const FwSettings& in) { return in.*field ? 1 : 0; };
-    s.choose = [field](FwSettings& out, int i) { out.*field = i == 1; };
+    s.shown = std::move(shown);
+    s.shownOf = [field](const FwSettings& in) {
+        return field(const_cast<FwSettings&>(in)) ? 1 : 0;
+    };
+    s.choose = [field](FwSettings& out, int i) { field(out) = i == 1; };
+    return s;
+}
+
+// An action's keys: one or two, by SDL's names ("Space, J").
+FwSetting Keys(const FwActionInfo& action)
+{
+    FwSetting s;
+    const FwAction a = action.action;
+    s.key = KeysSettingKey(a);
+    s.byDefault = KeysText(FwBindings::Defaults()[a]);
+    s.needs = "needs one or two key names as SDL writes them (W, Space, Left Shift)";
+    s.read = [a, needs = s.needs](std::string_view text, FwSettings& out) -> std::string {
+        std::array<FwKey, kFixedKeys> keys{kKeyNone, kKeyNone, kKeyNone};
+        size_t count = 0;
+        for (size_t at = 0; at <= text.size();) {
+            size_t end = text.find(',', at);
+            if (end == std::string_view::npos) end = text.size();
+            std::string_view name = text.substr(at, end - at);
+            while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+            while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+            const FwKey key = KeyFromName(name);
+            if (key == kKeyNone) return needs;
+            if (!BindableKey(key))
+                return "cannot take K, Escape or Click (they are the game's own)";
+            if (count == kKeysPerBinding) return "takes at most two keys";
+            if (count == 0 || keys[0] != key) keys[count++] = key;
+            at = end + 1;
+        }
+        out.bindings[a].keys = keys;
+        return {};
+    };
+    s.write = [a](const FwSettings& in) { return KeysText(in.bindings[a]); };
+    s.onlyChanged = true;
+    s.label = action.label;
+    s.place = FwSettingPlace::ControlsTable;
+    return s;
+}
+
+// An action's pad button, by its name ("A", "RightShoulder"), or none.
+FwSetting Pad(const FwActionInfo& action)
+{
+    FwSetting s;
+    const FwAction a = action.action;
+    const auto name = [](FwPadButton b) -> std::string {
+        return b == kPadNone ? "none" : PadButtonName(b);
+    };
+    s.key = PadSettingKey(a);
+    s.byDefault = name(FwBindings::Defaults()[a].pad);
+    s.needs = "needs a pad button (A, B, X, Y, Start, LeftShoulder, DpadUp, ...) or none";
+    s.read = [a, needs = s.needs](std::string_view text, FwSettings& out) -> std::string {
+        const FwPadButton pad = text == "none" ? kPadNone : PadButtonFromName(text);
+        if (pad == kPadNone && text != "none") return needs;
+        if (!BindablePad(pad)) return "cannot take the pad's Back or Guide";
+        out.bindings[a].pad = pad;
+        return {};
+    };
+    s.write = [a, name](const FwSettings& in) { return name(in.bindings[a].pad); };
+    s.onlyChanged = true;
+    s.label = action.label;
+    s.place = FwSettingPlace::ControlsTable;
     return s;
 }
 
@@ -189,8 +263,8 @@ std::vector<FwSetting> MakeTable()
                 FwSettingEffect::SoundLevels),
         Factor("mouse_sensitivity", "Mouse sensitivity", &FwSettings::mouseSensitivity, 1.0f,
                {0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f}),
-        Switch("invert_look", "Invert vertical look", &FwSettings::invertLook, false),
-        Switch("fullscreen", "Fullscreen", &FwSettings::fullscreen, false),
+        Switch("invert_look", "Invert vertical look", FieldRef<&FwSettings::invertLook>, false),
+        Switch("fullscreen", "Fullscreen", FieldRef<&FwSettings::fullscreen>, false),
         OneOf("render_scale", "3D resolution", &FwSettings::renderScale,
               {{"auto", kAuto, "Auto"},
                {"100", 1.0f, "100%"},
@@ -198,15 +272,51 @@ std::vector<FwSetting> MakeTable()
                {"70", 0.7f, "70%"},
                {"50", 0.5f, "50%"}},
               kAuto, FwSettingEffect::RenderScale),
-        Switch("stage_timer", "Stage timer", &FwSettings::stageTimer, true),
-        Switch("ghost", "Ghost of the best run", &FwSettings::ghost, true),
+        Switch("stage_timer", "Stage timer", FieldRef<&FwSettings::stageTimer>, true),
+        Switch("ghost", "Ghost of the best run", FieldRef<&FwSettings::ghost>, true),
     };
     table[4].desktopOnly = true;
     table[4].effect = FwSettingEffect::Fullscreen;
+    // The controls: look_toggle, then each rebindable action's keys and pad button.
+    FwSetting toggle =
+        Switch("look_toggle",
+               "Look at the stage:", [](FwSettings& s) -> bool& { return s.bindings.lookToggle; },
+               false, {"Hold", "Toggle"});
+    toggle.place = FwSettingPlace::Controls;
+    table.push_back(toggle);
+    for (const FwActionInfo& a : ActionTable())
+        if (a.rebindable) table.push_back(Keys(a));
+    for (const FwActionInfo& a : ActionTable())
+        if (a.rebindable) table.push_back(Pad(a));
     return table;
 }
 
 }  // namespace
+
+bool BindableKey(FwKey key)
+{
+    return key != kKeyNone && key != kKeyK && key != kKeyEscape && key != kKeyClick;
+}
+
+bool BindablePad(FwPadButton pad) { return pad != kPadBack && pad != kPadGuide; }
+
+std::string KeysText(const FwBinding& binding)
+{
+    std::string text;
+    for (int i = 0; i < kKeysPerBinding; ++i) {
+        const FwKey key = binding.keys[static_cast<size_t>(i)];
+        if (key == kKeyNone) continue;
+        text += (text.empty() ? "" : ", ") + std::string(KeyName(key));
+    }
+    return text;
+}
+
+std::string KeysSettingKey(FwAction action)
+{
+    return std::string("key_") + ActionInfo(action).name;
+}
+
+std::string PadSettingKey(FwAction action) { return std::string("pad_") + ActionInfo(action).name; }
 
 const std::vector<FwSetting>& SettingsTable()
 {
@@ -234,7 +344,13 @@ void FwSettingsFromFile(const FwKeyValueFile& file, const std::string& path, FwS
 
 void FwSettingsToFile(const FwSettings& settings, FwKeyValueFile& file)
 {
-    for (const FwSetting& s : SettingsTable()) file.Set(s.key, s.write(settings));
+    for (const FwSetting& s : SettingsTable()) {
+        const std::string text = s.write(settings);
+        if (s.onlyChanged && text == s.byDefault)
+            file.Remove(s.key);
+        else
+            file.Set(s.key, text);
+    }
 }
 
 std::string FwSettingsPathOf(const FwRunOptions& options, const char* (*getenv)(const char*))
@@ -249,18 +365,21 @@ void FwPlayerSettings::Open(const std::string& path)
 {
     m_path = path;
     m_settings = FwSettings();
+    GetInput().SetBindings(m_settings.bindings);
     if (path.empty()) return;
     FwRestoreUserFile(path);
     std::vector<std::string> problems;
     m_file.Load(path, problems);
     FwSettingsFromFile(m_file, path, m_settings, problems);
     FwReportProblems(std::move(problems), path);
+    GetInput().SetBindings(m_settings.bindings);
 }
 
 void FwPlayerSettings::Change(const FwSettings& settings)
 {
     const FwSettings before = m_settings;
     m_settings = settings;
+    GetInput().SetBindings(m_settings.bindings);
     if (m_path.empty()) return;
     // Only what this change changed is written over the file as it is now: another game
     // running at once keeps its own changes, and keys this build does not know stay.
@@ -272,8 +391,13 @@ void FwPlayerSettings::Change(const FwSettings& settings)
     FwKeyValueFile now;
     now.Load(m_path, ignored);
     if (now.Entries().empty()) now = m_file;
-    for (const auto& [key, value] : is.Entries())
-        if (*was.Get(key) != value || !now.Get(key)) now.Set(key, value);
+    for (const FwSetting& s : SettingsTable()) {
+        const std::string *before = was.Get(s.key), *after = is.Get(s.key);
+        if (after && (!before || *before != *after || !now.Get(s.key)))
+            now.Set(s.key, *after);
+        else if (!after && before)
+            now.Remove(s.key);  // back to the default
+    }
     now.FitFor([&](const std::string& key) { return is.Get(key) != nullptr; });
     if (now.Save(m_path, kHeader)) {
         m_file = now;

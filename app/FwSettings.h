@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/FwRunOptions.h"
+#include "platform/FwActions.h"
 #include "platform/FwKeyValueFile.h"
 
 namespace fw {
@@ -31,10 +32,16 @@ struct FwSettings {
     float renderScale{};  // FwRunOptions::kRenderScaleAuto, or 1, 0.85, 0.7, 0.5
     bool stageTimer{};    // the time in a corner while a stage is played
     bool ghost{};         // the best run raced as a ghost
+    // The keys and pad buttons of the actions (the fixed ones as FwBindings::Defaults() has
+    // them), and whether looking at the stage toggles.
+    FwBindings bindings = FwBindings::Defaults();
 };
 
 // What the game must do at once when a setting changes, besides keeping it.
 enum class FwSettingEffect { None, SoundLevels, Fullscreen, RenderScale };
+// Where the player changes it: a row of the options screen or of the controls screen, or a
+// cell of the controls screen's table (keys and pad buttons).
+enum class FwSettingPlace { Options, Controls, ControlsTable };
 
 struct FwSetting {
     std::string key;        // in the file
@@ -44,6 +51,9 @@ struct FwSetting {
     // are as they were).
     std::function<std::string(std::string_view text, FwSettings&)> read;
     std::function<std::string(const FwSettings&)> write;
+    // Written only while it differs from the default (keys and buttons: a player who never
+    // changed them keeps getting the game's own).
+    bool onlyChanged = false;
 
     // Its row on the options screen: the label and the values it steps through, as shown
     // (no label: no row there).
@@ -53,16 +63,28 @@ struct FwSetting {
     std::function<int(const FwSettings&)> shownOf;
     std::function<void(FwSettings&, int)> choose;
     bool desktopOnly = false;  // a page cannot leave its tab's size
+    FwSettingPlace place = FwSettingPlace::Options;
     FwSettingEffect effect = FwSettingEffect::None;
 };
 // Every setting, in the order the file writes them and the options screen shows them.
 const std::vector<FwSetting>& SettingsTable();
 
+// The keys of an action as a settings line writes them ("Space, J"), and the settings key of an
+// action's keys and pad button ("key_jump", "pad_jump").
+std::string KeysText(const FwBinding& binding);
+// What a binding may take: not K (the testing key), Escape (the menus' back, which also
+// pauses), the mouse's button, or the pad's Back and Guide.
+bool BindableKey(FwKey key);
+bool BindablePad(FwPadButton pad);
+std::string KeysSettingKey(FwAction action);
+std::string PadSettingKey(FwAction action);
+
 // Each key of the file that is there and sound sets its setting; one that is not keeps
 // the default and adds "path:line: key why; the default is kept" to problems.
 void FwSettingsFromFile(const FwKeyValueFile& file, const std::string& path, FwSettings& settings,
                         std::vector<std::string>& problems);
-// Puts every setting into the file; the file's other keys stay as they are.
+// Puts every setting into the file (one written only when changed and not changed: takes it
+// out); the file's other keys stay as they are.
 void FwSettingsToFile(const FwSettings& settings, FwKeyValueFile& file);
 
 // The settings file of this run: where it is, or empty when the run keeps to the defaults.
