@@ -283,6 +283,7 @@ std::vector<FwSetting> MakeTable()
                "Look at the stage:", [](FwSettings& s) -> bool& { return s.bindings.lookToggle; },
                false, {"Hold", "Toggle"});
     toggle.place = FwSettingPlace::Controls;
+    toggle.onlyChanged = true;
     table.push_back(toggle);
     for (const FwActionInfo& a : ActionTable())
         if (a.rebindable) table.push_back(Keys(a));
