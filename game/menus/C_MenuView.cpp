@@ -165,6 +165,11 @@ void C_MenuView::DrawNotice(const std::string& first, const std::string& second)
     const float width = std::max({m_text.Width(first, 34), m_text.Width(second, 28), 400.0f}) + 80;
     const float height = second.empty() ? 110 : 150;
     const float x = (kPictureWidth - width) / 2, y = (kPictureHeight - height) / 2;
+    // The menu under it darkened again, so that it does not show through.
+    sprite.SetTransform(float4x4::Identity());
+    sprite.DrawTexture(m_black, 0, 0, kPictureWidth, kPictureHeight,
+                       SpriteRect{0, 0, kPictureWidth, kPictureHeight}, float4{1, 1, 1, kDarken},
+                       {0.5f, 0.5f});
     DrawPanel(m_panel, kPanelSlice, x, y, width, height);
     const float middle = y + height / 2;
     m_text.Draw(first, 0, SpriteY(second.empty() ? middle : middle - 22), 34, kHeading, 0.5f);
