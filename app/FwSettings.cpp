@@ -124,6 +124,36 @@ FwSetting Switch(const char* key, const char* label, BoolRef field, bool byDefau
     return s;
 }
 
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+// Key names between commas ("Space, J"); the comma key itself is named ",", so a comma
+// separates only where a key's name ends before it and another begins after it.
+bool ReadKeyNames(std::string_view text, std::vector<FwKey>& keys)
+{
+    text = Trimmed(text);
+    // No two or three keys' names together are this long: what is, is not read further.
+    if (text.empty() || text.size() > 80) return false;
+    if (const FwKey whole = KeyFromName(text); whole != kKeyNone) {
+        keys.push_back(whole);
+        return true;
+    }
+    for (size_t at = text.find(','); at != std::string_view::npos; at = text.find(',', at + 1)) {
+        const FwKey first = KeyFromName(Trimmed(text.substr(0, at)));
+        if (first == kKeyNone) continue;
+        std::vector<FwKey> rest;
+        if (!ReadKeyNames(text.substr(at + 1), rest)) continue;
+        keys.push_back(first);
+        keys.insert(keys.end(), rest.begin(), rest.end());
+        return true;
+    }
+    return false;
+}
+
 // An action's keys: one or two, by SDL's names ("Space, J").
 FwSetting Keys(const FwActionInfo& action)
 {
@@ -133,23 +163,16 @@ FwSetting Keys(const FwActionInfo& action)
     s.byDefault = KeysText(FwBindings::Defaults()[a]);
     s.needs = "needs one or two key names as SDL writes them (W, Space, Left Shift)";
     s.read = [a, needs = s.needs](std::string_view text, FwSettings& out) -> std::string {
-        std::array<FwKey, kFixedKeys> keys{kKeyNone, kKeyNone, kKeyNone};
-        size_t count = 0;
-        for (size_t at = 0; at <= text.size();) {
-            size_t end = text.find(',', at);
-            if (end == std::string_view::npos) end = text.size();
-            std::string_view name = text.substr(at, end - at);
-            while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-            while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-            const FwKey key = KeyFromName(name);
-            if (key == kKeyNone) return needs;
+        std::vector<FwKey> keys;
+        if (!ReadKeyNames(text, keys)) return needs;
+        if (keys.size() > kKeysPerBinding) return "takes at most two keys";
+        for (FwKey key : keys)
             if (!BindableKey(key))
                 return "cannot take K, Escape or Click (they are the game's own)";
-            if (count == kKeysPerBinding) return "takes at most two keys";
-            if (count == 0 || keys[0] != key) keys[count++] = key;
-            at = end + 1;
-        }
-        out.bindings[a].keys = keys;
+        FwBinding b;
+        for (size_t i = 0; i < keys.size(); ++i) b.keys[i] = keys[i];
+        if (b.keys[1] == b.keys[0]) b.keys[1] = kKeyNone;
+        out.bindings[a].keys = b.keys;
         return {};
     };
     s.write = [a](const FwSettings& in) { return KeysText(in.bindings[a]); };

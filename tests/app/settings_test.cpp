@@ -256,6 +256,7 @@ TEST(Settings, BindingsReadAsWrittenAndDamagedOnesKeepTheirDefault)
          kPadRightShoulder,
          ""},
         {"key_pause = P, P", FwAction::Pause, {kKeyP, kKeyNone}, kPadStart, ""},
+        {"key_pause = ,, P", FwAction::Pause, {KeyFromName(","), kKeyP}, kPadStart, ""},
         {"pad_jump = rightshoulder", FwAction::Jump, {kKeySpace, kKeyNone}, kPadRightShoulder, ""},
         {"pad_pause = none", FwAction::Pause, {kKeyP, kKeyNone}, kPadNone, ""},
         {"key_jump = Jump",
@@ -314,6 +315,7 @@ TEST(Settings, BindingsReadAsWrittenAndDamagedOnesKeepTheirDefault)
     // Written as SDL names them, only where they differ from the defaults.
     FwSettings changed;
     changed.bindings[FwAction::Jump].keys = {kKeyJ, kKeyLShift, kKeyNone};
+    changed.bindings[FwAction::Left].keys = {KeyFromName(","), KeyFromName("=")};
     changed.bindings[FwAction::Look].pad = kPadNone;
     FwKeyValueFile file;
     FwSettingsToFile(changed, file);
