@@ -213,7 +213,7 @@ void C_ControlsScreen::Draw(const C_MenuView& view) const
     view.DrawHint("Choose a cell to change it. Backspace clears it.", 640,
                   panel.y + panel.height - C_Menu::kPadding - 14, 26, 0.5f);
     if (!m_waiting) return;
-    std::string second = "Escape to cancel";
+    std::string second = "Escape or the pad's Back to cancel";
     if (m_takenKey != kKeyNone || m_takenPad != kPadNone)
         second = "Press it again to swap, Escape to cancel";
     else if (!m_note.empty())

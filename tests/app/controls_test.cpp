@@ -69,6 +69,16 @@ TEST(Controls, ABindingIsChosenSwappedOnlyWhenConfirmedKeptAndPlayed)
     EXPECT_NE(settings.find("\nkey_forward = J\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\nkey_jump = W\n"), std::string::npos) << settings;
 
+    // The pause's options open the same screen: Down twice to Options, Up twice to Controls.
+    const Trace paused = RunScript(data,
+                                   "0 none\n20 Escape\n21 none\n25 Down\n26 none\n30 Down\n"
+                                   "31 none\n35 Return\n36 none\n40 Up\n41 none\n45 Up\n"
+                                   "46 none\n50 Return\n51 none\n",
+                                   60, args + " --level 1");
+    ASSERT_EQ(paused.Size(), 60u);
+    EXPECT_EQ(paused[55]["menu"], Menu("controls", "Roll forward, Key: J"));
+    EXPECT_EQ(paused[55]["paused"], true);
+
     // In play W jumps now and Space does not.
     const Trace play =
         RunScript(data, "0 none\n30 Space\n31 none\n60 W\n61 none\n", 90, args + " --level 1");
