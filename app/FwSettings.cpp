@@ -276,6 +276,22 @@ FwSetting OneOf(const char* key, const char* label, Field<float> field, std::vec
     return s;
 }
 
+// The fullscreen: a page cannot leave its tab's size.
+FwSetting OnTheDesktop(FwSetting s, FwSettingEffect effect)
+{
+    s.desktopOnly = true;
+    s.effect = effect;
+    return s;
+}
+
+// Set on the controls screen and written only once changed, as the keys are.
+FwSetting AControl(FwSetting s)
+{
+    s.place = FwSettingPlace::Controls;
+    s.onlyChanged = true;
+    return s;
+}
+
 std::vector<FwSetting> MakeTable()
 {
     constexpr float kAuto = FwRunOptions::kRenderScaleAuto;
@@ -287,7 +303,8 @@ std::vector<FwSetting> MakeTable()
         Factor("mouse_sensitivity", "Mouse sensitivity", &FwSettings::mouseSensitivity, 1.0f,
                {0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f}),
         Switch("invert_look", "Invert vertical look", FieldRef<&FwSettings::invertLook>, false),
-        Switch("fullscreen", "Fullscreen", FieldRef<&FwSettings::fullscreen>, false),
+        OnTheDesktop(Switch("fullscreen", "Fullscreen", FieldRef<&FwSettings::fullscreen>, false),
+                     FwSettingEffect::Fullscreen),
         OneOf("render_scale", "3D resolution", &FwSettings::renderScale,
               {{"auto", kAuto, "Auto"},
                {"100", 1.0f, "100%"},
@@ -298,16 +315,10 @@ std::vector<FwSetting> MakeTable()
         Switch("stage_timer", "Stage timer", FieldRef<&FwSettings::stageTimer>, true),
         Switch("ghost", "Ghost of the best run", FieldRef<&FwSettings::ghost>, true),
     };
-    table[4].desktopOnly = true;
-    table[4].effect = FwSettingEffect::Fullscreen;
     // The controls: look_toggle, then each rebindable action's keys and pad button.
-    FwSetting toggle =
-        Switch("look_toggle",
-               "Look at the stage:", [](FwSettings& s) -> bool& { return s.bindings.lookToggle; },
-               false, {"Hold", "Toggle"});
-    toggle.place = FwSettingPlace::Controls;
-    toggle.onlyChanged = true;
-    table.push_back(toggle);
+    table.push_back(AControl(Switch("look_toggle", "Look at the stage:",
+                                    [](FwSettings& s) -> bool& { return s.bindings.lookToggle; },
+                                    false, {"Hold", "Toggle"})));
     for (const FwActionInfo& a : ActionTable())
         if (a.rebindable) table.push_back(Keys(a));
     for (const FwActionInfo& a : ActionTable())
