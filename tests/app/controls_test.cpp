@@ -69,6 +69,18 @@ TEST(Controls, ABindingIsChosenSwappedOnlyWhenConfirmedKeptAndPlayed)
     EXPECT_NE(settings.find("\nkey_forward = J\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\nkey_jump = W\n"), std::string::npos) << settings;
 
+    // A click on Jump / kite's pad cell (where the screen draws it), then the pad's X.
+    const Trace pad = RunScript(data,
+                                kToControls +
+                                    "30 pointer 1008 326\n32 Click pointer 1008 326\n"
+                                    "33 pointer 1008 326\n40 PadX\n41 none\n",
+                                50, args);
+    ASSERT_EQ(pad.Size(), 50u);
+    EXPECT_EQ(pad[35]["menu"], Menu("controls", "Press a pad button for Jump / kite"));
+    EXPECT_EQ(pad[45]["menu"], Menu("controls", "Jump / kite, Pad: X"));
+    settings = ReadText(profile + "/settings.ini");
+    EXPECT_NE(settings.find("\npad_jump = X\n"), std::string::npos) << settings;
+
     // The pause's options open the same screen: Down twice to Options, Up twice to Controls.
     const Trace paused = RunScript(data,
                                    "0 none\n20 Escape\n21 none\n25 Down\n26 none\n30 Down\n"
