@@ -44,7 +44,7 @@ public:
     static constexpr int kNone = -1;
     // Rows by their ids.
     struct Result {
-        int chosen = kNone;   // a row that acts (for a row of cells: its Column())
+        int chosen = kNone;   // a row that acts (a row of cells: on its cell Column())
         int changed = kNone;  // a row whose value moved
         bool back = false;
     };
@@ -101,7 +101,6 @@ public:
     float TitleBand() const { return m_title.empty() ? kPadding : m_titleHeight; }
     float TitleHeight() const { return TitleBand() + (m_heads.empty() ? 0 : kHeadHeight); }
     void SetTitleHeight(float height) { m_titleHeight = height; }
-    float FootHeight() const { return m_foot; }
 
 private:
     // One step of a value row, held at its ends.

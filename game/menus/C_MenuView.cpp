@@ -141,12 +141,14 @@ void C_MenuView::DrawCells(const C_Menu& menu, int i, const float4& colour) cons
     const float cellSize = size * 0.9f;
     const float y = SpriteY(row.y + row.height * 0.5f);
     m_text.Draw(item.label, SpriteX(row.x + 26), y, size, colour, 0);
-    const float half =
+    const float most =
         item.cells.size() > 1 ? (menu.ColumnMiddle(1) - menu.ColumnMiddle(0)) / 2 - 6 : 90;
     for (size_t c = 0; c < item.cells.size(); ++c) {
         const float middle = row.x + menu.ColumnMiddle(static_cast<int>(c));
         if (i == menu.Selected() && static_cast<int>(c) == menu.Column()) {
-            // The chosen cell on a dark plate within the selected row.
+            // The chosen cell on a dark plate within the selected row, as wide as its text.
+            const float half =
+                std::min(most, std::max(m_text.Width(item.cells[c], cellSize) / 2 + 16, 48.0f));
             sprite.SetTransform(float4x4::Identity());
             sprite.DrawTexture(m_black, static_cast<int>(SpriteX(middle - half)),
                                static_cast<int>(SpriteY(row.y + row.height - 7)),
