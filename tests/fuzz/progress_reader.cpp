@@ -60,7 +60,8 @@ void CheckShown(const fw::FwPlayerProgress& progress, int level)
     fw::FwBestRun run;
     if (!progress.LoadRun(level, run)) return;
     Check(run.frames == progress.Best(level));
-    Check(run.stage == Identity(level) && run.rules == fw::kRulesVersion);
+    Check(run.stage == Identity(level) && run.rules >= fw::kOldestPlayableRules &&
+          run.rules <= fw::kRulesVersion);
     Check(run.poses.size() >= static_cast<size_t>(run.frames));
     for (const auto& pose : run.poses) {
         Check(pose.size() == fw::kRunPoseSize);
