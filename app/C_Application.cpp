@@ -112,7 +112,7 @@ bool C_Application::Start()
     m_pacer = std::make_unique<FwFramePacer>(*m_clock, m_targetFps);
     m_pacer->StartMeasuring();
     C_Scene* first = m_options.firstLevel > 0
-                         ? static_cast<C_Scene*>(new C_GameScene(m_options.firstLevel))
+                         ? static_cast<C_Scene*>(new C_GameScene(m_options.firstLevel, m_watch))
                          : new C_TitleScene();
     GetGameSystem()->m_sceneManager.SetNextScene(first);
     m_pacer->StartFirstFrame();

@@ -13,6 +13,8 @@
 
 namespace fw {
 
+struct FwBestRun;
+
 class C_Application {
 public:
     C_Application() = default;
@@ -20,6 +22,8 @@ public:
 
     // Set before Run; defaults play the game as normal.
     void SetOptions(const FwRunOptions& options) { m_options = options; }
+    // The first scene shows this kept run of the first level (kept by the caller).
+    void SetWatch(const FwBestRun* run) { m_watch = run; }
     void SetClock(FwClock& clock) { m_clock = &clock; }
 
     bool Init(int width, int height);
@@ -61,6 +65,7 @@ private:
                     FwFrameStats::Clock::time_point presentEnd);
 
     FwRunOptions m_options;
+    const FwBestRun* m_watch = nullptr;
     FwClock* m_clock = &GetSystemClock();
     FwTraceFile m_trace;
     FwFrameStats m_stats;

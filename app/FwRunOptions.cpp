@@ -113,6 +113,14 @@ constexpr FwRunOption kOptions[] = {
              return Needs(why, "gl or null", v);
          return true;
      }},
+    {"--list-stages", nullptr, "print each stage's number, name and identity as JSON",
+     SetFlag<&FwRunOptions::listStages>},
+    {"--verify", "RUN",
+     "play the kept run RUN from its start, headless, and say\n"
+     "whether it touches its goal on its claimed frame",
+     SetText<&FwRunOptions::verifyPath>},
+    {"--verified", "FILE", "with --verify: write the run as it was played here",
+     SetText<&FwRunOptions::verifiedPath>},
     {"--profile", "DIR",
      "keep the player's settings in DIR (any run; scripted\n"
      "and test runs otherwise use none)",
@@ -274,7 +282,7 @@ bool FwKeepsToTheDesign(const FwRunOptions& options)
     // too: it is replayed with the defaults.
     return !options.inputPath.empty() || options.autoplay || options.randomSeed >= 0 ||
            options.headless || options.firstLevel > 0 || !options.tracePath.empty() ||
-           !options.recordPath.empty();
+           !options.recordPath.empty() || !options.verifyPath.empty();
 }
 
 }  // namespace fw

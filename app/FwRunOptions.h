@@ -42,6 +42,10 @@ struct FwRunOptions {
     static constexpr float kRenderScaleDefault = -1.0f;
     static constexpr float kRenderScaleMin = 0.25f;
     std::vector<FwScreenshot> screenshots;
+    // A board's checks: print the stages' identities, or play a kept run against its claim.
+    bool listStages = false;
+    std::string verifyPath;    // the kept run to play
+    std::string verifiedPath;  // where the run as played here is written when it holds
 };
 
 // A plain decimal number ("0.5", "2", ".25"): no sign, spaces, exponent words or infinities;

@@ -7,6 +7,7 @@
 
 #include "app/C_Application.h"
 #include "app/FwMessages.h"
+#include "app/FwVerify.h"
 #include "game/scenes/C_RoutePlayer.h"
 #include "game/stage/C_LevelReader.h"
 #include "platform/FwDataSearch.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
                      options.firstLevel, fw::RunOptionsUsage());
         return 2;
     }
+    if (options.listStages) return fw::FwListStages();
+    if (!options.verifyPath.empty()) return fw::FwVerifyRun(options);
     if (!options.inputPath.empty()) {
         std::vector<fw::FwInputEvent> events;
         if (!fw::LoadInputScript(options.inputPath, events, error)) {

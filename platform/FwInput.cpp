@@ -250,7 +250,8 @@ void FwInput::PlayOver(std::vector<FwActionEvent> events, uint64_t length)
 {
     m_over = std::move(events);
     m_overLength = length;
-    m_overStart = m_frame + 1;
+    // The next frame is the first one when none has begun yet.
+    m_overStart = m_started ? m_frame + 1 : 0;
 }
 
 void FwInput::SetBindings(const FwBindings& bindings)

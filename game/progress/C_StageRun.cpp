@@ -15,6 +15,12 @@ static_assert(C_Player::kPoseSize == kRunPoseSize);
 
 namespace {
 
+std::function<void(const FwBestRun&)>& WatchedGoalHook()
+{
+    static std::function<void(const FwBestRun&)> hook;
+    return hook;
+}
+
 constexpr float kGhostAlpha = 0.35f;
 const float4 kTimerColour{1, 1, 1, 1};
 const float4 kBestColour{1.0f, 0.86f, 0.45f, 1};
@@ -51,6 +57,11 @@ void C_StageRun::Start(int level, std::vector<float> start, const FwBestRun* wat
     const FwPlayerProgress& progress = GetPlayerProgress();
     m_best = progress.Best(level);
     m_hasGhost = !m_watching && GetPlayerSettings().Get().ghost && progress.LoadRun(level, m_ghost);
+}
+
+void C_StageRun::OnWatchedGoal(std::function<void(const FwBestRun& played)> hook)
+{
+    WatchedGoalHook() = std::move(hook);
 }
 
 void C_StageRun::Skip(int level)
@@ -96,6 +107,7 @@ void C_StageRun::Frame(const FwActionEvent& input, const C_Player& player, bool 
     m_counting = false;
     m_stopped = true;
     m_run.frames = m_time;
+    if (m_watching && WatchedGoalHook()) WatchedGoalHook()(m_run);
     if (m_watching || m_time <= 0) return;
     m_newBest = GetPlayerProgress().Clear(m_level, m_run);
     m_notSaved = GetPlayerProgress().SaveFailed();

@@ -3,6 +3,7 @@
 // controllable frame to the goal, 16 ms each, so no machine plays it faster), the best time,
 // the run being played (kept when it beats the best), and the best run's ghost racing the rig.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ public:
 
     // Seconds with two decimals.
     static std::string Format(int frames);
+    // Told when a watched run touches its goal, with the run as it was played here: a board
+    // checks a kept run's claim so.
+    static void OnWatchedGoal(std::function<void(const FwBestRun& played)> hook);
 
 private:
     int m_level = 0;
