@@ -194,6 +194,8 @@ void BoardServer::Routes()
                 Shown(why, 300).c_str());
         });
     http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        // The rest of a body refused unread reads as no request at all.
+        if (req.method.empty()) return;
         Log("%s %s %d %s", req.method.c_str(), Shown(req.path).c_str(), res.status,
             req.remote_addr.c_str());
     });

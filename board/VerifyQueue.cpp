@@ -36,7 +36,8 @@ std::optional<std::future<Verdict>> VerifyQueue::Submit(std::string runText)
     std::future<Verdict> verdict = task.get_future();
     {
         std::lock_guard lock(m_mutex);
-        if (m_line.size() >= m_most) return std::nullopt;
+        // Room for a run is a worker free, or a place in the line.
+        if (m_line.size() + m_busy >= m_most + static_cast<size_t>(m_workers)) return std::nullopt;
         m_line.push_back(std::move(task));
     }
     m_ready.notify_one();
@@ -46,7 +47,7 @@ std::optional<std::future<Verdict>> VerifyQueue::Submit(std::string runText)
 int VerifyQueue::RetryAfter() const
 {
     std::lock_guard lock(m_mutex);
-    const double wait = m_seconds * static_cast<double>(m_line.size() + 1) / m_workers;
+    const double wait = m_seconds * static_cast<double>(m_line.size() + m_busy) / m_workers;
     return std::max(1, static_cast<int>(std::ceil(wait)));
 }
 
@@ -60,8 +61,11 @@ void VerifyQueue::Work()
             if (m_line.empty()) return;
             task = std::move(m_line.front());
             m_line.pop_front();
+            ++m_busy;
         }
         task();
+        std::lock_guard lock(m_mutex);
+        --m_busy;
     }
 }
 

@@ -30,7 +30,8 @@ private:
     void Work();
 
     const GameVerifier& m_verifier;
-    size_t m_most;
+    size_t m_most;  // runs that may wait while every worker is busy
+    size_t m_busy = 0;
     int m_workers;
     mutable std::mutex m_mutex;
     std::condition_variable m_ready;
