@@ -27,7 +27,7 @@ const char* BoardUsage()
            "  --workers N           runs verified at once (default 2)\n"
            "  --queue N             runs that may wait to be verified (default 16)\n"
            "  --verify-seconds S    time limit of one verification (default 60)\n"
-           "  --verify-memory MIB   memory limit of one verification (default 2048)\n"
+           "  --verify-memory MIB   memory limit of one verification (default 1024)\n"
            "  --max-run-bytes N     largest run file taken (default 8388608)\n"
            "  --runs-per-window N   submissions a player, and an address, may make in a\n"
            "                        window (default 30)\n"

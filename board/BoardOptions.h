@@ -15,7 +15,7 @@ struct BoardOptions {
     int workers = 2;
     int queue = 16;
     int verifySeconds = 60;
-    int verifyMegabytes = 2048;
+    int verifyMegabytes = 1024;
     size_t mostRunBytes = size_t{8} << 20;
     // Submissions a player, and an address, may make in a window; players an address may
     // name in one.

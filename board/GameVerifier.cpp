@@ -18,9 +18,9 @@ namespace {
 
 constexpr size_t kMostOutput = 64 << 10;
 
-void SetLimit(int resource, rlim_t value)
+void SetLimit(int resource, rlim_t value, rlim_t hard)
 {
-    const rlimit limit{value, value};
+    const rlimit limit{value, hard};
     setrlimit(resource, &limit);
 }
 
@@ -179,10 +179,12 @@ ChildResult RunChild(const std::vector<std::string>& argv, const std::vector<std
         dup2(null, 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
-        SetLimit(RLIMIT_CPU, static_cast<rlim_t>(limits.cpuSeconds));
-        SetLimit(RLIMIT_AS, static_cast<rlim_t>(limits.memoryBytes));
-        SetLimit(RLIMIT_FSIZE, static_cast<rlim_t>(limits.fileBytes));
-        SetLimit(RLIMIT_CORE, 0);
+        // Past its CPU time the child is told (SIGXCPU), a second later killed.
+        const auto cpu = static_cast<rlim_t>(limits.cpuSeconds);
+        SetLimit(RLIMIT_CPU, cpu, cpu + 1);
+        SetLimit(RLIMIT_AS, limits.memoryBytes, limits.memoryBytes);
+        SetLimit(RLIMIT_FSIZE, limits.fileBytes, limits.fileBytes);
+        SetLimit(RLIMIT_CORE, 0, 0);
         close_range(3, ~0u, 0);
         execve(argp[0], argp.data(), envp.data());
         _exit(127);
