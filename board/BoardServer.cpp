@@ -66,17 +66,19 @@ bool ReadNumber(const std::string& text, int64_t low, int64_t high, int64_t& val
            value <= high;
 }
 
-// The body, read no further than `most` bytes; false when it is larger.
-bool ReadBody(const httplib::Request& req, const httplib::ContentReader& reader, size_t most,
+enum class Body { Read, TooLarge, Broken };
+
+// The body, read no further than `most` bytes.
+Body ReadBody(const httplib::Request& req, const httplib::ContentReader& reader, size_t most,
               std::string& body)
 {
     int64_t declared = 0;
     if (req.has_header("Content-Length") &&
         (!ReadNumber(req.get_header_value("Content-Length"), 0, INT64_MAX, declared) ||
          static_cast<uint64_t>(declared) > most))
-        return false;
+        return Body::TooLarge;
     bool over = false;
-    reader([&](const char* data, size_t length) {
+    const bool whole = reader([&](const char* data, size_t length) {
         if (body.size() + length > most) {
             over = true;
             return false;
@@ -84,7 +86,7 @@ bool ReadBody(const httplib::Request& req, const httplib::ContentReader& reader,
         body.append(data, length);
         return true;
     });
-    return !over;
+    return over ? Body::TooLarge : whole ? Body::Read : Body::Broken;
 }
 
 void TooLarge(httplib::Response& res, size_t most)
@@ -92,6 +94,24 @@ void TooLarge(httplib::Response& res, size_t most)
     // What is left of the body is never read: the connection cannot carry another request.
     res.set_header("Connection", "close");
     Error(res, 413, "the body is larger than " + std::to_string(most) + " bytes");
+}
+
+// False, with the error answered, unless the whole body was read.
+bool ReadWholeBody(const httplib::Request& req, const httplib::ContentReader& reader, size_t most,
+                   std::string& body, httplib::Response& res)
+{
+    switch (ReadBody(req, reader, most, body)) {
+        case Body::Read:
+            return true;
+        case Body::TooLarge:
+            TooLarge(res, most);
+            return false;
+        case Body::Broken:
+            res.set_header("Connection", "close");
+            Error(res, 400, "the body could not be read");
+            return false;
+    }
+    return false;
 }
 
 std::string BearerToken(const httplib::Request& req)
@@ -121,7 +141,8 @@ BoardServer::BoardServer(const BoardOptions& options, BoardStore& store,
     // the readers beside them.
     const size_t threads = static_cast<size_t>(options.workers + options.queue + 8);
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    m_http->set_payload_max_length(64 << 10);
+    // The library's own bound, over every body; each route reads no more than its own.
+    m_http->set_payload_max_length(std::max<size_t>(options.mostRunBytes, 64 << 10));
     m_http->set_read_timeout(10, 0);
     m_http->set_write_timeout(10, 0);
     m_http->set_keep_alive_timeout(5);
@@ -206,7 +227,7 @@ void BoardServer::Routes()
     http.Post("/v1/players", [this](const httplib::Request& req, httplib::Response& res,
                                     const httplib::ContentReader& reader) {
         std::string body;
-        if (!ReadBody(req, reader, 4096, body)) return TooLarge(res, 4096);
+        if (!ReadWholeBody(req, reader, 4096, body, res)) return;
         AddPlayer(req, res, body);
     });
     http.Post("/v1/runs", [this](const httplib::Request& req, httplib::Response& res,
@@ -229,7 +250,7 @@ void BoardServer::Routes()
             !Allowed("runs-by-address:" + req.remote_addr, m_options.runsPerWindow, res))
             return;
         std::string body;
-        if (!ReadBody(req, reader, most, body)) return TooLarge(res, most);
+        if (!ReadWholeBody(req, reader, most, body, res)) return;
         SubmitRun(req, res, player->id, NameForLog(player->name), body);
     });
     http.Get("/v1/stages",

@@ -137,6 +137,7 @@ void SqlStore::Migrate(SqlConnection& c)
     if (version > kSchemaVersion)
         throw StoreError("the database holds schema version " + std::to_string(version) +
                          "; this board knows up to " + std::to_string(kSchemaVersion));
+    if (version == kSchemaVersion) return;
     const auto steps = Migrations(c.IdColumn());
     for (; version < kSchemaVersion; ++version)
         for (const std::string& statement : steps[static_cast<size_t>(version)]) c.Exec(statement);

@@ -204,7 +204,9 @@ class Cases:
             self.assertEqual((status, body["stored"], body["rank"]), (200, False, rank))
         # Bob ties Ann: the earlier run ranks first.
         self.assertEqual(b.submit(bob, RUN)[2]["rank"], 2)
-        self.assertEqual(b.submit(cy, slower(RUN, 5))[0], 201)
+        # A run far larger than the library's usual bodies (comments are the game's to skip).
+        padded = slower(RUN, 5) + ("# " + "-" * 78 + "\n") * 4000
+        self.assertEqual(b.submit(cy, padded)[0], 201)
         self.assertEqual(b.board(stage), [(1, "Ann", f), (2, "Bob", f), (3, "Cyd", f + 5)])
         self.assertEqual(b.board(stage, "?limit=2"), [(1, "Ann", f), (2, "Bob", f)])
         self.assertEqual(b.board(stage, "?limit=1&around=cyd"), [(3, "Cyd", f + 5)])
