@@ -68,30 +68,30 @@ bool ReadNumber(const std::string& text, int64_t low, int64_t high, int64_t& val
 
 enum class Body { Read, TooLarge, Broken };
 
-// The body, read no further than `most` bytes.
+// A body somewhat over its limit is still read to its end (and dropped), so that the client,
+// still sending, sees the 413 instead of a reset connection; a far larger one is left unread.
+size_t ReadAtMost(size_t most) { return most * 2 + (1 << 20); }
+
+// The body, kept no further than `most` bytes.
 Body ReadBody(const httplib::Request& req, const httplib::ContentReader& reader, size_t most,
               std::string& body)
 {
     int64_t declared = 0;
     if (req.has_header("Content-Length") &&
         (!ReadNumber(req.get_header_value("Content-Length"), 0, INT64_MAX, declared) ||
-         static_cast<uint64_t>(declared) > most))
+         static_cast<uint64_t>(declared) > ReadAtMost(most)))
         return Body::TooLarge;
-    bool over = false;
+    size_t seen = 0;
     const bool whole = reader([&](const char* data, size_t length) {
-        if (body.size() + length > most) {
-            over = true;
-            return false;
-        }
-        body.append(data, length);
-        return true;
+        seen += length;
+        if (seen <= most) body.append(data, length);
+        return seen <= ReadAtMost(most);
     });
-    return over ? Body::TooLarge : whole ? Body::Read : Body::Broken;
+    return seen > most ? Body::TooLarge : whole ? Body::Read : Body::Broken;
 }
 
 void TooLarge(httplib::Response& res, size_t most)
 {
-    // What is left of the body is never read: the connection cannot carry another request.
     res.set_header("Connection", "close");
     Error(res, 413, "the body is larger than " + std::to_string(most) + " bytes");
 }
@@ -142,7 +142,7 @@ BoardServer::BoardServer(const BoardOptions& options, BoardStore& store,
     const size_t threads = static_cast<size_t>(options.workers + options.queue + 8);
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     // The library's own bound, over every body; each route reads no more than its own.
-    m_http->set_payload_max_length(std::max<size_t>(options.mostRunBytes, 64 << 10));
+    m_http->set_payload_max_length(ReadAtMost(std::max<size_t>(options.mostRunBytes, 64 << 10)));
     m_http->set_read_timeout(10, 0);
     m_http->set_write_timeout(10, 0);
     m_http->set_keep_alive_timeout(5);
@@ -233,11 +233,15 @@ void BoardServer::Routes()
     http.Post("/v1/runs", [this](const httplib::Request& req, httplib::Response& res,
                                  const httplib::ContentReader& reader) {
         const size_t most = m_options.mostRunBytes;
+        // A body declared too large is refused before anything else is asked of it.
         int64_t declared = 0;
         if (req.has_header("Content-Length") &&
             (!ReadNumber(req.get_header_value("Content-Length"), 0, INT64_MAX, declared) ||
-             static_cast<uint64_t>(declared) > most))
+             static_cast<uint64_t>(declared) > most)) {
+            std::string dropped;
+            ReadBody(req, reader, most, dropped);
             return TooLarge(res, most);
+        }
         const std::string token = BearerToken(req);
         const std::optional<Player> player =
             token.empty() ? std::nullopt : m_store.PlayerByToken(TokenHash(token));

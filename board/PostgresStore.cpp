@@ -41,7 +41,9 @@ public:
                                    values.data(), nullptr, nullptr, 0);
         const ExecStatusType status = PQresultStatus(r);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            const std::string why = r ? PQresultErrorMessage(r) : PQerrorMessage(m_db);
+            // Only the primary message: its detail may quote the values, a name among them.
+            const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+            const std::string why = primary ? primary : PQerrorMessage(m_db);
             PQclear(r);
             throw StoreError("postgresql: " + Trimmed(why));
         }

@@ -23,14 +23,16 @@ if [ "$(id -u)" -eq 0 ]; then
     chown "$owner" "$tmp"
     as_owner=(runuser -u "$owner" --)
 fi
+# Run from the cluster's folder: the owner may not be let into the working folder.
+pg() { (cd "$tmp" && "${as_owner[@]}" "$pg_bin/$1" "${@:2}"); }
 stop() {
-    "${as_owner[@]}" "$pg_bin/pg_ctl" -D "$tmp/data" -m immediate stop >/dev/null 2>&1 || true
+    pg pg_ctl -D "$tmp/data" -m immediate stop >/dev/null 2>&1 || true
     rm -rf "$tmp"
 }
 trap stop EXIT
-"${as_owner[@]}" "$pg_bin/initdb" -D "$tmp/data" -U board --auth=trust -E UTF8 --no-locale \
-    >"$tmp/initdb.log" || { cat "$tmp/initdb.log" >&2; exit 1; }
-"${as_owner[@]}" "$pg_bin/pg_ctl" -D "$tmp/data" -l "$tmp/postgres.log" -w \
+pg initdb -D "$tmp/data" -U board --auth=trust -E UTF8 --no-locale >"$tmp/initdb.log" 2>&1 ||
+    { cat "$tmp/initdb.log" >&2; exit 1; }
+pg pg_ctl -D "$tmp/data" -l "$tmp/postgres.log" -w \
     -o "-c listen_addresses='' -k $tmp -c max_connections=300" start >/dev/null ||
     { cat "$tmp/postgres.log" >&2; exit 1; }
 BOARD_PG_HOST=$tmp BOARD_PG_USER=board BOARD_PG_BIN=$pg_bin "$@"
