@@ -72,15 +72,19 @@ enum class Body { Read, TooLarge, Broken };
 // still sending, sees the 413 instead of a reset connection; a far larger one is left unread.
 size_t ReadAtMost(size_t most) { return most * 2 + (1 << 20); }
 
+bool DeclaredOver(const httplib::Request& req, size_t most)
+{
+    int64_t declared = 0;
+    return req.has_header("Content-Length") &&
+           (!ReadNumber(req.get_header_value("Content-Length"), 0, INT64_MAX, declared) ||
+            static_cast<uint64_t>(declared) > most);
+}
+
 // The body, kept no further than `most` bytes.
 Body ReadBody(const httplib::Request& req, const httplib::ContentReader& reader, size_t most,
               std::string& body)
 {
-    int64_t declared = 0;
-    if (req.has_header("Content-Length") &&
-        (!ReadNumber(req.get_header_value("Content-Length"), 0, INT64_MAX, declared) ||
-         static_cast<uint64_t>(declared) > ReadAtMost(most)))
-        return Body::TooLarge;
+    if (DeclaredOver(req, ReadAtMost(most))) return Body::TooLarge;
     size_t seen = 0;
     const bool whole = reader([&](const char* data, size_t length) {
         seen += length;
@@ -233,15 +237,9 @@ void BoardServer::Routes()
     http.Post("/v1/runs", [this](const httplib::Request& req, httplib::Response& res,
                                  const httplib::ContentReader& reader) {
         const size_t most = m_options.mostRunBytes;
+        std::string body;
         // A body declared too large is refused before anything else is asked of it.
-        int64_t declared = 0;
-        if (req.has_header("Content-Length") &&
-            (!ReadNumber(req.get_header_value("Content-Length"), 0, INT64_MAX, declared) ||
-             static_cast<uint64_t>(declared) > most)) {
-            std::string dropped;
-            ReadBody(req, reader, most, dropped);
-            return TooLarge(res, most);
-        }
+        if (DeclaredOver(req, most)) return (void)ReadWholeBody(req, reader, most, body, res);
         const std::string token = BearerToken(req);
         const std::optional<Player> player =
             token.empty() ? std::nullopt : m_store.PlayerByToken(TokenHash(token));
@@ -253,7 +251,6 @@ void BoardServer::Routes()
                      res) ||
             !Allowed("runs-by-address:" + req.remote_addr, m_options.runsPerWindow, res))
             return;
-        std::string body;
         if (!ReadWholeBody(req, reader, most, body, res)) return;
         SubmitRun(req, res, player->id, NameForLog(player->name), body);
     });

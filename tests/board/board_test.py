@@ -16,6 +16,7 @@ import os
 import re
 import shutil
 import signal
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -360,6 +361,21 @@ class SqliteBoard(Cases, unittest.TestCase):
         self.assertEqual(b.board(STAGES[0]["stage"]), [])
         # The temporary folder of each run goes with it.
         self.assertEqual(set(os.listdir(TMP)) - before, set())
+
+
+    def test_a_newer_schema_is_left_alone(self):
+        path = self.new_db()[len("sqlite:"):]
+        with sqlite3.connect(path) as db:
+            db.execute("CREATE TABLE schema_version (version INTEGER NOT NULL)")
+            db.execute("INSERT INTO schema_version VALUES (99)")
+        board = subprocess.run([os.path.join(ARGS.build, "breeze-board"), "--db", "sqlite:" + path,
+                                "--data", ARGS.data, "--listen", "127.0.0.1:0"],
+                               capture_output=True, text=True, timeout=30)
+        self.assertEqual(board.returncode, 1)
+        self.assertIn("schema version 99", board.stderr)
+        with sqlite3.connect(path) as db:
+            self.assertEqual(db.execute("SELECT name FROM sqlite_master").fetchall(),
+                             [("schema_version",)])
 
 
 class PostgresBoard(Cases, unittest.TestCase):
