@@ -128,8 +128,6 @@ std::string BearerToken(const httplib::Request& req)
     return header.substr(scheme.size());
 }
 
-std::atomic<unsigned> g_counted{0};
-
 }  // namespace
 
 BoardServer::BoardServer(const BoardOptions& options, BoardStore& store,
@@ -252,7 +250,7 @@ void BoardServer::Routes()
             !Allowed("runs-by-address:" + req.remote_addr, m_options.runsPerWindow, res))
             return;
         if (!ReadWholeBody(req, reader, most, body, res)) return;
-        SubmitRun(req, res, player->id, NameForLog(player->name), body);
+        SubmitRun(res, player->id, NameForLog(player->name), body);
     });
     http.Get("/v1/stages",
              [this](const httplib::Request&, httplib::Response& res) { Stages(res); });
@@ -267,7 +265,7 @@ bool BoardServer::Allowed(const std::string& who, int limit, httplib::Response& 
     const int64_t seconds = m_options.windowSeconds, now = Now();
     const int64_t window = now / seconds * seconds;
     // Now and then, counts of windows gone are dropped.
-    if (g_counted.fetch_add(1) % 256 == 255) m_store.ForgetCountsBefore(window);
+    if (m_counted.fetch_add(1) % 256 == 255) m_store.ForgetCountsBefore(window);
     if (m_store.CountEvent(who, window) <= limit) return true;
     res.set_header("Retry-After", std::to_string(window + seconds - now));
     Error(res, 429,
@@ -294,8 +292,8 @@ void BoardServer::AddPlayer(const httplib::Request& req, httplib::Response& res,
     Reply(res, 201, json{{"name", name}, {"token", token}});
 }
 
-void BoardServer::SubmitRun(const httplib::Request&, httplib::Response& res, int64_t player,
-                            const std::string& logName, const std::string& body)
+void BoardServer::SubmitRun(httplib::Response& res, int64_t player, const std::string& logName,
+                            const std::string& body)
 {
     RunClaim claim;
     if (!ReadRunClaim(body, claim))

@@ -3,6 +3,7 @@
 // outlive a server process is in the store; a request is answered only after what it changed
 // is committed.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,8 +36,8 @@ public:
 private:
     void Routes();
     void AddPlayer(const httplib::Request& req, httplib::Response& res, const std::string& body);
-    void SubmitRun(const httplib::Request& req, httplib::Response& res, int64_t player,
-                   const std::string& logName, const std::string& body);
+    void SubmitRun(httplib::Response& res, int64_t player, const std::string& logName,
+                   const std::string& body);
     void Stages(httplib::Response& res);
     void StageBoard(const httplib::Request& req, httplib::Response& res);
     void Run(const httplib::Request& req, httplib::Response& res);
@@ -50,6 +51,7 @@ private:
     std::vector<StageInfo> m_stages;
     std::map<std::string, size_t> m_stageById;
     std::unique_ptr<httplib::Server> m_http;
+    std::atomic<unsigned> m_counted{0};  // rate counts made by this process
 };
 
 }  // namespace board
