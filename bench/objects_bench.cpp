@@ -109,8 +109,8 @@ void BM_StageLoadWarm(benchmark::State& state)
     const int level = static_cast<int>(state.range(0));
     {
         C_Stage warm(level);
-        state.counters["fans"] = static_cast<double>(warm.Fans().size());
-        state.counters["switches"] = static_cast<double>(warm.Switches().size());
+        state.counters["fans"] = static_cast<double>(warm.ObjectsOf("fan").size());
+        state.counters["switches"] = static_cast<double>(warm.ObjectsOf("switch").size());
     }
     for (auto _ : state) {
         auto stage = std::make_unique<C_Stage>(level);

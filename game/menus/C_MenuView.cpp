@@ -69,8 +69,17 @@ void C_MenuView::Draw(const C_Menu& menu, const std::string& heading) const
     if (!heading.empty()) m_text.Draw(heading, 0, SpriteY(panel.y - 60), 84, kHeading, 0.5f);
     DrawPanel(m_panel, kPanelSlice, panel.x, panel.y, panel.width, panel.height);
     if (!menu.Title().empty())
-        m_text.Draw(menu.Title(), 0, SpriteY(panel.y + C_Menu::kTitleHeight * 0.5f + 4), 50,
-                    kHeading, 0.5f);
+        m_text.Draw(menu.Title(), 0, SpriteY(panel.y + menu.TitleBand() * 0.5f + 4), 50, kHeading,
+                    0.5f);
+    const auto& heads = menu.Heads();
+    const float left = panel.x + C_Menu::kPadding;
+    for (size_t c = 0; c < heads.size(); ++c)
+        m_text.Draw(heads[c], SpriteX(left + menu.ColumnMiddle(static_cast<int>(c))),
+                    SpriteY(panel.y + menu.TitleBand() + C_Menu::kHeadHeight * 0.5f), 26, kDim,
+                    0.5f);
+    // Text fits rows lower than the usual.
+    const float size = std::min(34.0f, menu.RowHeight() * 0.72f);
+    const float middleSize = std::min(36.0f, menu.RowHeight() * 0.76f);
     const auto& items = menu.Items();
     // The lead column is as wide as its widest entry, so every label after it lines up.
     float leadWidth = 0;
@@ -83,32 +92,36 @@ void C_MenuView::Draw(const C_Menu& menu, const std::string& heading) const
         const float y = SpriteY(row.y + row.height * 0.5f);
         const float4& colour = selected ? kWhite : kDim;
         const C_MenuItem& item = items[static_cast<size_t>(i)];
+        if (!item.cells.empty()) {
+            DrawCells(menu, i, colour);
+            continue;
+        }
         if (item.values.empty() && !item.lead.empty()) {
             const float left = row.x + 26;
-            m_text.Draw(item.lead, SpriteX(left + leadWidth), y, 34, colour, 1);
-            m_text.Draw(item.label, SpriteX(left + leadWidth + 24), y, 34, colour, 0);
+            m_text.Draw(item.lead, SpriteX(left + leadWidth), y, size, colour, 1);
+            m_text.Draw(item.label, SpriteX(left + leadWidth + 24), y, size, colour, 0);
             if (!item.detail.empty())
-                m_text.Draw(item.detail, SpriteX(row.x + row.width - 26), y, 34, colour, 1);
+                m_text.Draw(item.detail, SpriteX(row.x + row.width - 26), y, size, colour, 1);
             continue;
         }
         if (item.values.empty() && !item.detail.empty()) {
-            m_text.Draw(item.label, SpriteX(row.x + 26), y, 34, colour, 0);
-            m_text.Draw(item.detail, SpriteX(row.x + row.width - 26), y, 34, colour, 1);
+            m_text.Draw(item.label, SpriteX(row.x + 26), y, size, colour, 0);
+            m_text.Draw(item.detail, SpriteX(row.x + row.width - 26), y, size, colour, 1);
             continue;
         }
         if (item.values.empty()) {
-            m_text.Draw(item.label, 0, y, 36, colour, 0.5f);
+            m_text.Draw(item.label, 0, y, middleSize, colour, 0.5f);
             continue;
         }
-        m_text.Draw(item.label, SpriteX(row.x + 26), y, 34, colour, 0);
+        m_text.Draw(item.label, SpriteX(row.x + 26), y, size, colour, 0);
         const std::string value = item.values[static_cast<size_t>(item.value)];
         const bool first = item.value == 0,
                    last = item.value + 1 == static_cast<int>(item.values.size());
         const float right = SpriteX(row.x + row.width - 26);
         // The arrows show which way the value can still go.
         m_text.Draw(last ? " " : "\u25B6", right, y, 30, colour, 1);
-        m_text.Draw(value, right - 44, y, 34, colour, 1);
-        const float valueWidth = m_text.Width(value, 34);
+        m_text.Draw(value, right - 44, y, size, colour, 1);
+        const float valueWidth = m_text.Width(value, size);
         if (!first) m_text.Draw("\u25C0", right - 56 - valueWidth, y, 30, colour, 1);
     }
     // More rows than the panel holds: a mark at the edge that has more.
@@ -117,6 +130,53 @@ void C_MenuView::Draw(const C_Menu& menu, const std::string& heading) const
     if (menu.First() + menu.Shown() < static_cast<int>(items.size()))
         m_text.Draw("\u25BC", 0, SpriteY(panel.y + panel.height - 14), 24, kDim, 0.5f);
     sprite.End();
+}
+
+void C_MenuView::DrawCells(const C_Menu& menu, int i, const float4& colour) const
+{
+    FwSpriteShader& sprite = GetShaderManager()->m_spriteShader;
+    const C_Menu::Box row = menu.Row(i);
+    const C_MenuItem& item = menu.Items()[static_cast<size_t>(i)];
+    const float size = std::min(34.0f, menu.RowHeight() * 0.72f);
+    const float cellSize = size * 0.9f;
+    const float y = SpriteY(row.y + row.height * 0.5f);
+    m_text.Draw(item.label, SpriteX(row.x + 26), y, size, colour, 0);
+    const float most =
+        item.cells.size() > 1 ? (menu.ColumnMiddle(1) - menu.ColumnMiddle(0)) / 2 - 6 : 90;
+    for (size_t c = 0; c < item.cells.size(); ++c) {
+        const float middle = row.x + menu.ColumnMiddle(static_cast<int>(c));
+        if (i == menu.Selected() && static_cast<int>(c) == menu.Column()) {
+            // The chosen cell on a dark plate within the selected row, as wide as its text.
+            const float half =
+                std::min(most, std::max(m_text.Width(item.cells[c], cellSize) / 2 + 16, 48.0f));
+            sprite.SetTransform(float4x4::Identity());
+            sprite.DrawTexture(m_black, static_cast<int>(SpriteX(middle - half)),
+                               static_cast<int>(SpriteY(row.y + row.height - 7)),
+                               static_cast<int>(2 * half), static_cast<int>(row.height - 14),
+                               SpriteRect{0, 0, 4, 4}, float4{1, 1, 1, 0.5f}, {0, 0});
+        }
+        m_text.Draw(item.cells[c], SpriteX(middle), y, cellSize, colour, 0.5f);
+    }
+}
+
+void C_MenuView::DrawNotice(const std::string& first, const std::string& second) const
+{
+    FwSpriteShader& sprite = GetShaderManager()->m_spriteShader;
+    const bool begun = sprite.Begun();
+    if (!begun) sprite.Begin(true, true);
+    const float width = std::max({m_text.Width(first, 34), m_text.Width(second, 28), 400.0f}) + 80;
+    const float height = second.empty() ? 110 : 150;
+    const float x = (kPictureWidth - width) / 2, y = (kPictureHeight - height) / 2;
+    // The menu under it darkened again, so that it does not show through.
+    sprite.SetTransform(float4x4::Identity());
+    sprite.DrawTexture(m_black, 0, 0, kPictureWidth, kPictureHeight,
+                       SpriteRect{0, 0, kPictureWidth, kPictureHeight}, float4{1, 1, 1, kDarken},
+                       {0.5f, 0.5f});
+    DrawPanel(m_panel, kPanelSlice, x, y, width, height);
+    const float middle = y + height / 2;
+    m_text.Draw(first, 0, SpriteY(second.empty() ? middle : middle - 22), 34, kHeading, 0.5f);
+    if (!second.empty()) m_text.Draw(second, 0, SpriteY(middle + 26), 28, kWhite, 0.5f);
+    if (!begun) sprite.End();
 }
 
 void C_MenuView::DrawHint(const std::string& text, float x, float y, float height,

@@ -3,7 +3,7 @@
 #include "app/C_Application.h"
 #include "app/FwTrace.h"
 #include "game/menus/C_MenuView.h"
-#include "game/menus/C_OptionsMenu.h"
+#include "game/menus/C_OptionsScreen.h"
 #include "platform/FwInput.h"
 #include "platform/FwWindow.h"
 #include "sound/FwSoundManager.h"
@@ -12,29 +12,53 @@ namespace fw {
 
 namespace {
 
-std::vector<C_MenuItem> Rows()
-{
-    std::vector<C_MenuItem> rows = {
-        {"Resume", {}, 0}, {"Restart stage", {}, 0}, {"Options", {}, 0}, {"Quit to title", {}, 0}};
-    if (FwWindow::CanQuit()) rows.push_back({"Quit game", {}, 0});
-    return rows;
-}
+// What the pause screen asks of the pause.
+enum Outcome { kStay, kResume, kRestart, kQuitToTitle };
+
+class C_PauseScreen : public C_MenuScreen {
+public:
+    C_PauseScreen() : m_menu("pause", "", Rows(), 520) {}
+    const C_Menu& Menu() const override { return m_menu; }
+    std::string Heading() const override { return "PAUSED"; }
+
+    void Update(const C_MenuInput& in, C_MenuStack& stack) override
+    {
+        const C_Menu::Result r = m_menu.Step(in);
+        if (r.back || in.pause) return stack.Finish(kResume);
+        switch (r.chosen) {
+            case kResumeRow:
+                return stack.Finish(kResume);
+            case kRestartRow:
+                return stack.Finish(kRestart);
+            case kOptionsRow:
+                return stack.Push(std::make_unique<C_OptionsScreen>());
+            case kQuitToTitleRow:
+                return stack.Finish(kQuitToTitle);
+            case kQuitGameRow:
+                return GetApplication()->m_window.RequestClose();
+            default:
+                return;
+        }
+    }
+
+private:
+    enum Row { kResumeRow, kRestartRow, kOptionsRow, kQuitToTitleRow, kQuitGameRow };
+    static std::vector<C_MenuItem> Rows()
+    {
+        std::vector<C_MenuItem> rows = {{kResumeRow, "Resume"},
+                                        {kRestartRow, "Restart stage"},
+                                        {kOptionsRow, "Options"},
+                                        {kQuitToTitleRow, "Quit to title"}};
+        if (FwWindow::CanQuit()) rows.push_back({kQuitGameRow, "Quit game"});
+        return rows;
+    }
+
+    C_Menu m_menu;
+};
 
 }  // namespace
 
-void WriteMenuTrace(FwTraceRecord& record, const C_Menu* menu)
-{
-    if (!menu) {
-        record.AddNull("menu");
-        return;
-    }
-    FwTraceRecord object;
-    object.Add("name", menu->Name().c_str());
-    object.Add("item", menu->SelectedLabel().c_str());
-    record.Add("menu", object);
-}
-
-C_PauseMenu::C_PauseMenu() : m_menu("pause", "", Rows(), 520) {}
+C_PauseMenu::C_PauseMenu() = default;
 
 C_PauseMenu::~C_PauseMenu()
 {
@@ -44,8 +68,8 @@ C_PauseMenu::~C_PauseMenu()
 void C_PauseMenu::Pause()
 {
     m_paused = true;
-    m_menu.Select(0);
-    m_options.reset();
+    m_stack.Clear();
+    m_stack.Push(std::make_unique<C_PauseScreen>());
     // Keys still down from the press that paused wait for their release.
     m_keys = C_MenuKeys();
     GetSoundManager()->PauseEffects();
@@ -58,7 +82,7 @@ void C_PauseMenu::Pause()
 void C_PauseMenu::Resume()
 {
     m_paused = false;
-    m_options.reset();
+    m_stack.Clear();
     GetSoundManager()->ResumeEffects();
     GetInput().SetPointerCaptured(true);
     m_keys = C_MenuKeys();
@@ -75,34 +99,23 @@ bool C_PauseMenu::Update()
         return false;
     }
     const C_MenuInput in = m_keys.Read();
-    if (m_options) {
-        if (!m_options->Update(in)) m_options.reset();
-        return true;
+    m_stack.Update(in);
+    switch (m_stack.TakeOutcome().kind) {
+        case kResume:
+            // The frame that resumes is played: the game goes on at once.
+            Resume();
+            return false;
+        case kRestart:
+            Resume();
+            m_action = Action::Restart;
+            return true;
+        case kQuitToTitle:
+            Resume();
+            m_action = Action::QuitToTitle;
+            return true;
+        default:
+            return true;
     }
-    const C_Menu::Result r = m_menu.Step(in);
-    if (r.back || in.pause) {
-        // The frame that resumes is played: the game goes on at once.
-        Resume();
-        return false;
-    }
-    if (r.chosen < 0) return true;
-    const std::string& label = m_menu.Items()[static_cast<size_t>(r.chosen)].label;
-    if (label == "Resume") {
-        Resume();
-        return false;
-    }
-    if (label == "Options") {
-        m_options = std::make_unique<C_OptionsMenu>();
-    } else if (label == "Restart stage") {
-        Resume();
-        m_action = Action::Restart;
-    } else if (label == "Quit to title") {
-        Resume();
-        m_action = Action::QuitToTitle;
-    } else if (label == "Quit game") {
-        GetApplication()->m_window.RequestClose();
-    }
-    return true;
 }
 
 C_PauseMenu::Action C_PauseMenu::TakeAction()
@@ -115,18 +128,16 @@ C_PauseMenu::Action C_PauseMenu::TakeAction()
 void C_PauseMenu::Draw() const
 {
     if (!m_paused || !m_view) return;
-    if (m_options)
-        m_view->Draw(m_options->Menu(), "");
-    else
-        m_view->Draw(m_menu, "PAUSED");
+    m_stack.Draw(*m_view);
 }
 
 void C_PauseMenu::WriteTrace(FwTraceRecord& record) const
 {
     record.Add("paused", m_paused);
-    const C_Menu* menu = nullptr;
-    if (m_paused) menu = m_options ? &m_options->Menu() : &m_menu;
-    WriteMenuTrace(record, menu);
+    if (m_paused)
+        m_stack.WriteTrace(record);
+    else
+        record.AddNull("menu");
 }
 
 }  // namespace fw

@@ -4,15 +4,13 @@
 // each frame and stands still while it says so.
 
 #include <memory>
-#include <string>
 
-#include "game/menus/C_Menu.h"
 #include "game/menus/C_MenuInput.h"
+#include "game/menus/C_MenuStack.h"
 
 namespace fw {
 
 class C_MenuView;
-class C_OptionsMenu;
 class FwTraceRecord;
 
 class C_PauseMenu {
@@ -39,12 +37,9 @@ private:
     bool m_paused = false;
     Action m_action = Action::None;
     C_MenuKeys m_keys;
-    C_Menu m_menu;
-    std::unique_ptr<C_OptionsMenu> m_options;
+    // The pause screen, and the options over it.
+    C_MenuStack m_stack;
     std::unique_ptr<C_MenuView> m_view;
 };
-
-// Adds "menu": null, or the menu's name and its selected row's label.
-void WriteMenuTrace(FwTraceRecord& record, const C_Menu* menu);
 
 }  // namespace fw

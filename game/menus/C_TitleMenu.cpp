@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "game/menus/C_MenuView.h"
-#include "game/menus/C_OptionsMenu.h"
+#include "game/menus/C_OptionsScreen.h"
 #include "game/progress/C_StageRun.h"
 #include "game/stage/C_LevelReader.h"
 #include "platform/FwWindow.h"
@@ -12,13 +11,7 @@ namespace fw {
 
 namespace {
 
-std::vector<C_MenuItem> MainRows()
-{
-    std::vector<C_MenuItem> rows = {
-        {"Continue", {}, 0}, {"Stage select", {}, 0}, {"New game", {}, 0}, {"Options", {}, 0}};
-    if (FwWindow::CanQuit()) rows.push_back({"Quit", {}, 0});
-    return rows;
-}
+using Action = C_TitleMenu::Action;
 
 // The stage to go on with: the first not cleared, or the last after a full clear.
 int ContinueLevel()
@@ -26,122 +19,161 @@ int ContinueLevel()
     return std::min(GetPlayerProgress().FirstNotCleared(), C_TitleMenu::StageCount());
 }
 
+// One stage: Play, Watch best run (when it has one kept), Back.
+class C_StageScreen : public C_MenuScreen {
+public:
+    C_StageScreen(int level, FwBestRun& run)
+        : m_level(level), m_menu("stage", ReadStageName(level), Rows(level, run), 560)
+    {
+    }
+    const C_Menu& Menu() const override { return m_menu; }
+    void Update(const C_MenuInput& in, C_MenuStack& stack) override
+    {
+        const C_Menu::Result r = m_menu.Step(in);
+        if (r.back || r.chosen == kBack) stack.Pop();
+        if (r.chosen == kPlay) stack.Finish(Action::Play, m_level);
+        if (r.chosen == kWatch) stack.Finish(Action::Watch, m_level);
+    }
+
+private:
+    enum Row { kPlay, kWatch, kBack };
+    static std::vector<C_MenuItem> Rows(int level, FwBestRun& run)
+    {
+        std::vector<C_MenuItem> rows = {{kPlay, "Play"}};
+        if (GetPlayerProgress().LoadRun(level, run)) rows.push_back({kWatch, "Watch best run"});
+        rows.push_back({kBack, "Back"});
+        return rows;
+    }
+
+    int m_level;
+    C_Menu m_menu;
+};
+
+// Every stage up to the furthest cleared and the next, with its best time, then Back. A row's
+// id is its stage's number.
+class C_StagesScreen : public C_MenuScreen {
+public:
+    C_StagesScreen(int level, FwBestRun& run) : m_run(run), m_menu(Open(level)) {}
+    const C_Menu& Menu() const override { return m_menu; }
+    void Update(const C_MenuInput& in, C_MenuStack& stack) override
+    {
+        const C_Menu::Result r = m_menu.Step(in);
+        if (r.back || r.chosen == kBack)
+            stack.Pop();
+        else if (r.chosen != C_Menu::kNone)
+            stack.Push(std::make_unique<C_StageScreen>(r.chosen, m_run));
+    }
+    // Back from a stage: the list is made again, on that stage.
+    void Returned() override { m_menu = Open(m_menu.SelectedId()); }
+
+private:
+    static constexpr int kBack = 0;
+    static C_Menu Open(int level)
+    {
+        const FwPlayerProgress& progress = GetPlayerProgress();
+        std::vector<C_MenuItem> rows;
+        // A damaged entry on the way costs only its own stage.
+        const int last =
+            std::min(std::max(progress.FirstNotCleared(), progress.FurthestCleared() + 1),
+                     C_TitleMenu::StageCount());
+        for (int n = 1; n <= last; ++n) {
+            C_MenuItem row{n, ReadStageName(n)};
+            row.lead = std::to_string(n);
+            // A best made on an earlier version of the stage is shown as such.
+            if (progress.Best(n) >= 0)
+                row.detail = C_StageRun::Format(progress.Best(n));
+            else if (progress.EarlierBest(n) >= 0)
+                row.detail = C_StageRun::Format(progress.EarlierBest(n)) + " (old)";
+            rows.push_back(row);
+        }
+        rows.push_back({kBack, "Back"});
+        C_Menu menu("stages", "STAGE SELECT", rows, 760, 8);
+        menu.Select(std::clamp(level - 1, 0, static_cast<int>(rows.size()) - 1));
+        return menu;
+    }
+
+    FwBestRun& m_run;
+    C_Menu m_menu;
+};
+
+// Continue, Stage select, New game, Options and, on the desktop, Quit.
+class C_MainScreen : public C_MenuScreen {
+public:
+    enum Row { kContinue, kStageSelect, kNewGame, kOptions, kQuit };
+    explicit C_MainScreen(FwBestRun& run) : m_run(run), m_menu("title", "", Rows(), 520) {}
+    const C_Menu& Menu() const override { return m_menu; }
+    void Update(const C_MenuInput& in, C_MenuStack& stack) override
+    {
+        const C_Menu::Result r = m_menu.Step(in);
+        if (r.back) return stack.Pop();
+        switch (r.chosen) {
+            case kContinue:
+                return stack.Finish(Action::Play, ContinueLevel());
+            case kNewGame:
+                return stack.Finish(Action::Play, 1);
+            case kQuit:
+                return stack.Finish(Action::Quit);
+            case kStageSelect:
+                return OpenStages(stack);
+            case kOptions:
+                return stack.Push(std::make_unique<C_OptionsScreen>());
+            default:
+                return;
+        }
+    }
+    void OpenStages(C_MenuStack& stack)
+    {
+        // Back from the stage select lands on its row.
+        m_menu.SelectId(kStageSelect);
+        stack.Push(std::make_unique<C_StagesScreen>(ContinueLevel(), m_run));
+    }
+
+private:
+    static std::vector<C_MenuItem> Rows()
+    {
+        std::vector<C_MenuItem> rows = {{kContinue, "Continue"},
+                                        {kStageSelect, "Stage select"},
+                                        {kNewGame, "New game"},
+                                        {kOptions, "Options"}};
+        if (FwWindow::CanQuit()) rows.push_back({kQuit, "Quit"});
+        return rows;
+    }
+
+    FwBestRun& m_run;
+    C_Menu m_menu;
+};
+
 }  // namespace
 
 int C_TitleMenu::StageCount() { return std::max(1, ReadLevelCount()); }
 
-C_TitleMenu::C_TitleMenu(Opening opening) : m_main("title", "", MainRows(), 520)
+C_TitleMenu::C_TitleMenu(Opening opening)
 {
-    if (opening == Opening::StageSelect) {
-        OpenStages(ContinueLevel() - 1);
-        m_backCloses = false;
-    } else if (opening == Opening::Options) {
-        m_options = std::make_unique<C_OptionsMenu>();
-        m_screen = Screen::Options;
-        m_backCloses = true;
+    // Opened straight on the options, leaving them leaves the menus.
+    if (opening == Opening::Options) {
+        m_stack.Push(std::make_unique<C_OptionsScreen>());
+        return;
     }
+    auto main = std::make_unique<C_MainScreen>(m_run);
+    C_MainScreen& screen = *main;
+    m_stack.Push(std::move(main));
+    if (opening == Opening::StageSelect) screen.OpenStages(m_stack);
 }
 
 C_TitleMenu::~C_TitleMenu() = default;
 
-void C_TitleMenu::OpenStages(int selected)
-{
-    const FwPlayerProgress& progress = GetPlayerProgress();
-    std::vector<C_MenuItem> rows;
-    // Every stage up to the furthest cleared and the next: a damaged entry on the way costs
-    // only its own stage.
-    const int last = std::min(std::max(progress.FirstNotCleared(), progress.FurthestCleared() + 1),
-                              StageCount());
-    for (int level = 1; level <= last; ++level) {
-        C_MenuItem row{ReadStageName(level), {}, 0};
-        row.lead = std::to_string(level);
-        // A best made on an earlier version of the stage is shown as such.
-        if (progress.Best(level) >= 0)
-            row.detail = C_StageRun::Format(progress.Best(level));
-        else if (progress.EarlierBest(level) >= 0)
-            row.detail = C_StageRun::Format(progress.EarlierBest(level)) + " (old)";
-        rows.push_back(row);
-    }
-    rows.push_back({"Back", {}, 0});
-    m_stages = std::make_unique<C_Menu>("stages", "STAGE SELECT", rows, 760, 8);
-    m_stages->Select(std::clamp(selected, 0, static_cast<int>(rows.size()) - 1));
-    m_screen = Screen::Stages;
-}
-
-void C_TitleMenu::OpenStage(int level)
-{
-    m_level = level;
-    std::vector<C_MenuItem> rows = {{"Play", {}, 0}};
-    if (GetPlayerProgress().LoadRun(level, m_run)) rows.push_back({"Watch best run", {}, 0});
-    rows.push_back({"Back", {}, 0});
-    m_stage = std::make_unique<C_Menu>("stage", ReadStageName(level), rows, 560);
-    m_screen = Screen::Stage;
-}
-
 C_TitleMenu::Action C_TitleMenu::Update(const C_MenuInput& in)
 {
-    Action action;
-    switch (m_screen) {
-        case Screen::Options:
-            if (!m_options->Update(in)) {
-                m_options.reset();
-                if (m_backCloses) return {Action::Closed, 0};
-                m_screen = Screen::Main;
-            }
-            return action;
-        case Screen::Stage: {
-            const C_Menu::Result r = m_stage->Step(in);
-            const std::string chosen =
-                r.chosen >= 0 ? m_stage->Items()[static_cast<size_t>(r.chosen)].label : "";
-            if (r.back || chosen == "Back") OpenStages(m_level - 1);
-            if (chosen == "Play") return {Action::Play, m_level};
-            if (chosen == "Watch best run") return {Action::Watch, m_level};
-            return action;
-        }
-        case Screen::Stages: {
-            const C_Menu::Result r = m_stages->Step(in);
-            const int last = static_cast<int>(m_stages->Items().size()) - 1;
-            if (r.back || r.chosen == last) {
-                m_screen = Screen::Main;
-                m_main.Select(1);
-            } else if (r.chosen >= 0) {
-                OpenStage(r.chosen + 1);
-            }
-            return action;
-        }
-        case Screen::Main:
-            break;
-    }
-    const C_Menu::Result r = m_main.Step(in);
-    if (r.back) return {Action::Closed, 0};
-    if (r.chosen < 0) return action;
-    const std::string& chosen = m_main.Items()[static_cast<size_t>(r.chosen)].label;
-    if (chosen == "Continue") return {Action::Play, ContinueLevel()};
-    if (chosen == "New game") return {Action::Play, 1};
-    if (chosen == "Quit") return {Action::Quit, 0};
-    if (chosen == "Stage select") OpenStages(ContinueLevel() - 1);
-    if (chosen == "Options") {
-        m_options = std::make_unique<C_OptionsMenu>();
-        m_screen = Screen::Options;
-    }
-    return action;
+    m_stack.Update(in);
+    const C_MenuStack::Outcome outcome = m_stack.TakeOutcome();
+    if (outcome.kind != Action::None)
+        return {static_cast<Action::Kind>(outcome.kind), outcome.value};
+    if (m_stack.Empty()) return {Action::Closed, 0};
+    return {};
 }
 
-const C_Menu& C_TitleMenu::Current() const
-{
-    switch (m_screen) {
-        case Screen::Options:
-            return m_options->Menu();
-        case Screen::Stage:
-            return *m_stage;
-        case Screen::Stages:
-            return *m_stages;
-        case Screen::Main:
-            break;
-    }
-    return m_main;
-}
+void C_TitleMenu::Draw(const C_MenuView& view) const { m_stack.Draw(view); }
 
-void C_TitleMenu::Draw(const C_MenuView& view) const { view.Draw(Current(), ""); }
+void C_TitleMenu::WriteTrace(FwTraceRecord& record) const { m_stack.WriteTrace(record); }
 
 }  // namespace fw

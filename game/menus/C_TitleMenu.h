@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "game/menus/C_Menu.h"
+#include "game/menus/C_MenuStack.h"
 #include "game/progress/FwProgress.h"
 
 namespace fw {
 
 class C_MenuView;
-class C_OptionsMenu;
+class FwTraceRecord;
 
 class C_TitleMenu {
 public:
@@ -27,22 +27,14 @@ public:
     // A watched run's keys, once Update has said Watch.
     const FwBestRun& WatchRun() const { return m_run; }
     void Draw(const C_MenuView& view) const;
-    const C_Menu& Current() const;
+    // "menu": the open screen's name and selected row.
+    void WriteTrace(FwTraceRecord& record) const;
 
     // Stages the list has (level 1 even without one).
     static int StageCount();
 
 private:
-    enum class Screen { Main, Stages, Stage, Options };
-    void OpenStages(int selected);
-    void OpenStage(int level);
-
-    Screen m_screen = Screen::Main;
-    bool m_backCloses = false;  // opened straight on a screen: back leaves the menus
-    C_Menu m_main;
-    std::unique_ptr<C_Menu> m_stages, m_stage;
-    std::unique_ptr<C_OptionsMenu> m_options;
-    int m_level = 0;
+    C_MenuStack m_stack;
     FwBestRun m_run;
 };
 

@@ -1,32 +1,33 @@
 #pragma once
-// The scene the stages are played in. Each frame it runs the stage's objects, puts the
-// fans' and the stage wind's forces on the rig, collides the rig with the map and the
-// objects near it, moves the rig, and runs the goal, stage-clear and fall sequences.
+// The scene the stages are played in. Each frame it steps the stage's world (objects, their
+// pushes and the wind, the map, the objects within reach), moves the rig, and runs the phase
+// the stage is in: playing, the goal climb, the stage-cleared display or the fall.
 
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "app/C_Scene.h"
-#include "graphics/FwTexture.h"
 #include "math/FwMath.h"
 
 namespace fw {
 
 class C_Camera;
+class C_GamePhase;
 class C_LevelList;
-class C_MenuText;
 class C_PauseMenu;
 class C_StageRun;
+class C_StageWorld;
+class C_WatchingPhase;
+struct C_PhaseView;
 struct FwBestRun;
 class C_Player;
-class C_RayCaster;
 class C_SceneLight;
-class C_Shadow;
 class C_Skydome;
 class C_Stage;
-class C_WindManager;
 class FwSoundEffect;
 class FwSoundInstance;
+class FwTexture;
 
 class C_GameScene : public C_Scene {
 public:
@@ -47,11 +48,11 @@ public:
     C_Stage* Stage() const;
     const C_Camera& Camera() const { return *camera; }
     float Fade() const { return fade; }
-    bool GoalReached() const { return goalReached; }
-    bool StageCleared() const { return stageCleared; }
-    float ClearOffset() const { return clearOffset; }
-    bool PressShown() const { return pressShown; }
-    bool Falling() const { return falling; }
+    bool GoalReached() const;
+    bool StageCleared() const;
+    float ClearOffset() const;
+    bool PressShown() const;
+    bool Falling() const;
 
     // One sound of the scene: a cached effect and this scene's own voice of it.
     struct Sound {
@@ -61,28 +62,35 @@ public:
         // Stops and restarts it from the beginning.
         void PlayOnce() const;
     };
+    struct SoundSet {
+        Sound shutter, goalWind, music, proceed, fall;
+    };
+
+    // For the phases.
+    enum class Phase { Playing, GoalClimb, StageCleared, Falling };
+    // Makes it the scene's phase and enters it.
+    C_GamePhase& SwitchPhase(Phase next);
+    const SoundSet& Sounds() const { return sounds; }
+    C_StageRun& Run() const { return *run; }
+    bool Watching() const { return watch != nullptr; }
+    void FadeOut() { fadingOut = true; }
+    void NextStageOrTitle();
+    void LoadStartState(const std::vector<float>& state);
 
 private:
+    friend class C_GamePhase;
+
     void StepFade();
-    void UpdateObjects(C_Stage& stage);
-    void PushPlayer(C_Stage& stage);
-    void CollideWithMap(C_Stage& stage);
-    void UpdateGoal(C_Stage& stage);
-    void CollideWithObjects(C_Stage& stage);
-    void UpdateStageClear();
-    void NextStageOrTitle();
+    void SkipStage();
     // Everything a stage begins with, once its stage is current.
     void StartStage();
     // The pause menu's restart: the stage as it was loaded, the rig at its start.
     void RestartStage();
     // What a kept run of the stage starting now needs to start again exactly here.
     std::vector<float> StartState() const;
-    void LoadStartState(const std::vector<float>& state);
-    // A watched run: Escape, or Space once it is over, goes back to the stage select.
-    bool LeaveWatching();
-    void UpdateFall(C_Stage& stage);
+    void KeepFrame(bool wasControllable);
+    C_PhaseView View() const;
     void DrawOverlays();
-    void DrawStageClear();
     void DrawFade();
 
     bool skipArmed = true;
@@ -90,7 +98,6 @@ private:
     // stage 1 in one go.
     int gameFrames = 0;
     bool wholeGame = false;
-    bool windCountDirty = true;
     FwTexture* blackTexture = nullptr;
     float fade = 1.0f;
     bool fadingOut = false;
@@ -99,33 +106,17 @@ private:
     std::unique_ptr<C_Skydome> skydome;
     std::unique_ptr<C_Camera> camera;
     std::unique_ptr<C_SceneLight> light;
-    std::unique_ptr<C_Shadow> shadow;
-    std::unique_ptr<C_RayCaster> rayCaster;
-    bool falling = false;
-    float3 fallCameraPosition;
-    float goalTimer = 0;
-    float3 goalPlayerPosition;
-    float3 goalCameraPosition;
-    bool goalReached = false;
-    bool stageCleared = false;
-    FwTexture stageClearedTexture;
-    FwTexture pressSpaceTexture;
-    float pressAlpha = 0;
-    float clearSpeed = 0;
-    float clearOffset = 720.0f;
-    bool clearFirstBounce = true;
-    bool pressShown = false;
-    bool pressFadingOut = false;
-    Sound shutterSound, goalWindSound, music, switchSound, fallSound;
-    std::unique_ptr<C_WindManager> windManager;
+    std::unique_ptr<C_StageWorld> world;
+    SoundSet sounds;
     // The eye and target this frame's view was built from, for the trace.
     float3 viewEye, viewTarget;
     std::unique_ptr<C_PauseMenu> pause;
     std::unique_ptr<C_StageRun> run;
+    // The frame that began a stage belongs to the stage before in its run.
     bool stageStarting = false;
-    bool watching = false;
-    bool watchEscapeHeld = true, watchSpaceHeld = true;
-    std::unique_ptr<C_MenuText> replayText;
+    std::array<std::unique_ptr<C_GamePhase>, 4> phases;
+    C_GamePhase* phase = nullptr;
+    std::unique_ptr<C_WatchingPhase> watch;
 };
 
 }  // namespace fw

@@ -7,8 +7,6 @@
 #include "assets/FwGameSystem.h"
 #include "assets/FwModel.h"
 #include "game/menus/C_MenuView.h"
-#include "game/menus/C_OptionsMenu.h"
-#include "game/menus/C_PauseMenu.h"
 #include "game/menus/C_TitleMenu.h"
 #include "game/progress/FwProgress.h"
 #include "game/scenes/C_GameScene.h"
@@ -176,7 +174,10 @@ void C_TitleScene::WriteTrace(FwTraceRecord& record) const
     record.Add("fade", fadeAlpha);
     record.Add("press", pressAlpha);
     record.Add("paused", false);
-    WriteMenuTrace(record, menu ? &menu->Current() : nullptr);
+    if (menu)
+        menu->WriteTrace(record);
+    else
+        record.AddNull("menu");
 }
 
 }  // namespace fw

@@ -1,6 +1,9 @@
 #include "game/stage/C_Button.h"
 
+#include "game/player/C_Player.h"
+#include "game/player/C_RayCaster.h"
 #include "game/player/RayCast.h"
+#include "game/stage/C_StageObject.h"
 
 namespace fw {
 
@@ -36,6 +39,14 @@ bool StepButton(const FwModel& buttonModel, float4x4& buttonWorld, float rest, f
     const bool pressed = armed;
     armed = false;
     return pressed;
+}
+
+void StandOnButton(C_Player& player, C_RayCaster& rays, const FwModel& buttonModel,
+                   const float4x4& buttonWorld, const FwModel& baseModel, const float4x4& baseWorld)
+{
+    if (!InReach(player.Position(), buttonWorld)) return;
+    player.GroundContact(rays.GroundProbe(player.Position(), buttonModel, buttonWorld));
+    player.GroundContact(rays.GroundProbe(player.Position(), baseModel, baseWorld));
 }
 
 }  // namespace fw

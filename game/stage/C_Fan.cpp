@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "assets/FwGameSystem.h"
+#include "game/player/C_Player.h"
+#include "game/player/C_RayCaster.h"
 #include "game/player/RayCast.h"
 #include "game/stage/C_LevelData.h"
+#include "game/stage/C_Switch.h"
 #include "graphics/FwShaderManager.h"
 #include "sound/FwSoundEffect.h"
 #include "sound/FwSoundInstance.h"
@@ -122,6 +125,33 @@ void C_Fan::UpdateSwitched(const FwModel* playerModel, const float4x4& playerWor
         SpinBlades();
     }
     SpinColumn();
+}
+
+void C_Fan::Step(C_StageContext& context)
+{
+    const C_Player& player = context.player;
+    // A fan no switch drives always runs.
+    if (driver)
+        UpdateSwitched(player.HitBoxModel(), player.WorldMatrix(), player.Position(),
+                       driver->IsOn());
+    else
+        Update(player.HitBoxModel(), player.WorldMatrix(), player.Position());
+}
+
+void C_Fan::Push(C_Player& player) { player.FanPush(windForce); }
+
+void C_Fan::Collide(C_Player& player, C_RayCaster& rays)
+{
+    if (!InReach(player.Position(), bladesWorld)) return;
+    player.ApplyWallPush(
+        rays.WallProbe(player.WorldMatrix(), player.Heading(), *hitboxModel, bladesWorld));
+    player.GroundContact(rays.GroundProbe(player.Position(), *hitboxModel, bladesWorld));
+}
+
+bool C_Fan::DriveBy(const C_Switch& s)
+{
+    driver = &s;
+    return true;
 }
 
 // The title's hum is placed once, when it starts.

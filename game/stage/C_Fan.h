@@ -1,12 +1,12 @@
 #pragma once
 // A fan: a spinning rotor in a housing that blows a glowing column of wind along its
 // axis and pushes the player while the player is inside it. It either runs all the
-// time or follows the switch of the same index; the column grows and fades one
-// segment per 8 updates after the switch changes.
+// time or follows the switch that drives it; the column grows and fades one segment per
+// 8 updates after the switch changes.
 
 #include <memory>
 
-#include "game/stage/C_Object.h"
+#include "game/stage/C_StageObject.h"
 #include "math/FwMath.h"
 
 namespace fw {
@@ -15,13 +15,13 @@ class FwModel;
 class FwSoundEffect;
 class FwSoundInstance;
 
-class C_Fan final : public C_Object {
+class C_Fan final : public C_StageObject {
 public:
     static constexpr int kSegmentFlags = 50;
 
     // yaw and pitch in degrees; length is the number of wind segments (0..49).
     C_Fan(float3 position, int length, float yaw, float pitch);
-    ~C_Fan();
+    ~C_Fan() override;
 
     // player model and world: the player's hit box and its matrix; position: its feet.
     void Update(const FwModel* playerModel, const float4x4& playerWorld, float3 playerPosition);
@@ -29,6 +29,13 @@ public:
                         float3 playerPosition, bool switchState);
     void UpdateTitle();
     void Draw() override;
+
+    void Step(C_StageContext& context) override;
+    void Push(C_Player& player) override;
+    std::optional<bool> RigInWind() const override { return playerInWind; }
+    void Collide(C_Player& player, C_RayCaster& rays) override;
+    bool TraceValue() const override { return playerInWind; }
+    bool DriveBy(const C_Switch& driver) override;
 
     FwModel* HitboxModel() const { return hitboxModel; }
     const float4x4& BladesWorld() const { return bladesWorld; }
@@ -75,6 +82,7 @@ private:
     C_GlowBracket glow;
     std::shared_ptr<FwSoundEffect> fanSoundEffect;
     std::shared_ptr<FwSoundInstance> fanSound;
+    const C_Switch* driver = nullptr;
 };
 
 }  // namespace fw

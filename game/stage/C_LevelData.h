@@ -22,9 +22,18 @@ struct C_FanRecord {
     float pitch = 0;  // degrees about x, applied before the yaw
 };
 
+// A placed object of a level: its kind's name and its place in that kind's file.
+struct C_ObjectId {
+    std::string kind;
+    int index = 0;
+    bool operator==(const C_ObjectId& o) const { return kind == o.kind && index == o.index; }
+};
+
 struct C_SwitchRecord {
     float3 position;
     bool on = false;  // only an initial state of exactly 1 starts on
+    // What it turns on and off. The level files link by position: switch i drives fan i.
+    std::vector<C_ObjectId> drives;
 };
 
 struct C_WindSwitchRecord {
@@ -32,7 +41,7 @@ struct C_WindSwitchRecord {
 };
 
 struct C_LevelData {
-    std::vector<C_FanRecord> fans;  // fan i follows switch i
+    std::vector<C_FanRecord> fans;
     std::vector<C_SwitchRecord> switches;
     std::vector<C_WindSwitchRecord> windSwitches;
     float3 playerStart;

@@ -127,25 +127,13 @@ float3 PositionAt(const std::vector<float>& numbers, size_t at)
     return {numbers[at], numbers[at + 1], numbers[at + 2]};
 }
 
-std::string PathIn(const std::string& root, int number, const char* file)
-{
-    return root + LevelFilePath(number, file);
-}
-
-// The text of a level file; a missing one is named in the warnings.
-bool ReadLevelFile(const std::string& path, const char* file, std::string& text,
-                   std::vector<std::string>& warnings)
-{
-    std::vector<unsigned char> bytes;
-    if (!FwReadWholeFile(path, bytes)) {
-        warnings.push_back(std::string(file) + ": missing");
-        return false;
-    }
-    text.assign(bytes.begin(), bytes.end());
-    return true;
-}
-
 }  // namespace
+
+std::vector<float> ReadLevelRecords(std::string_view text, const char* file, size_t fields,
+                                    std::vector<std::string>& warnings)
+{
+    return ReadRecords(text, file, fields, warnings);
+}
 
 int ReadLevelCount()
 {
@@ -215,7 +203,7 @@ std::vector<C_SwitchRecord> ParseSwitches(std::string_view text, std::vector<std
     const std::vector<float> n = ReadRecords(text, "Switch.txt", kSwitchFields, warnings);
     std::vector<C_SwitchRecord> switches;
     for (size_t at = 0; at < n.size(); at += kSwitchFields)
-        switches.push_back({PositionAt(n, at), n[at + 3] == 1.0f});
+        switches.push_back({PositionAt(n, at), n[at + 3] == 1.0f, {}});
     return switches;
 }
 
@@ -276,28 +264,6 @@ std::vector<std::string> ReadLevelNames(std::vector<std::string>& warnings, cons
         warnings.push_back("LevelList.txt: missing");
     if (names.empty()) warnings.push_back("LevelList.txt: no levels listed; level 1 is played");
     return names;
-}
-
-C_LevelData ReadLevel(int number, const std::string& root)
-{
-    C_LevelData level;
-    auto& w = level.warnings;
-    std::string text;
-    if (ReadLevelFile(PathIn(root, number, "Fan.txt"), "Fan.txt", text, w))
-        level.fans = ParseFans(text, w);
-    if (ReadLevelFile(PathIn(root, number, "Switch.txt"), "Switch.txt", text, w))
-        level.switches = ParseSwitches(text, w);
-    if (ReadLevelFile(PathIn(root, number, "WindSwitch.txt"), "WindSwitch.txt", text, w))
-        level.windSwitches = ParseWindSwitches(text, w);
-    if (ReadLevelFile(PathIn(root, number, "PlayerPos.txt"), "PlayerPos.txt", text, w))
-        ParsePosition(text, "PlayerPos.txt", level.playerStart, w);
-    if (ReadLevelFile(PathIn(root, number, "Goal.txt"), "Goal.txt", text, w))
-        ParsePosition(text, "Goal.txt", level.goal, w);
-    if (ReadLevelFile(PathIn(root, number, "DeathLine.txt"), "DeathLine.txt", text, w))
-        ParseDeathLine(text, level.deathLine, w);
-    if (ReadLevelFile(PathIn(root, number, "WindNo.txt"), "WindNo.txt", text, w))
-        ParseWindNo(text, level.windNo, w);
-    return level;
 }
 
 }  // namespace fw

@@ -26,10 +26,17 @@ std::string StagePath(int number);
 std::vector<std::string> ReadLevelNames(std::vector<std::string>& warnings,
                                         const std::string& root = "");
 C_LevelData ReadLevel(int number, const std::string& root = "");
+// The links the level files make by position: switch i drives fan i.
+void LinkByPosition(C_LevelData& level);
 // The levels the list has (0 without one).
 int ReadLevelCount();
 // A level's name as its Name.txt gives it (its first line, plain letters only), or "Stage N".
 std::string ReadStageName(int number);
+
+// The numbers of a level file's complete records, `fields` to a record, in file order (what a
+// kind of object reads its records from); a short last record is dropped and named.
+std::vector<float> ReadLevelRecords(std::string_view text, const char* file, size_t fields,
+                                    std::vector<std::string>& warnings);
 
 // The same readers on text already in memory.
 std::vector<std::string> ParseLevelNames(std::string_view text);

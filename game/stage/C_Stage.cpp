@@ -1,13 +1,15 @@
 #include "game/stage/C_Stage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <numeric>
 
 #include "assets/FwGameSystem.h"
-#include "game/stage/C_Fan.h"
 #include "game/stage/C_LevelReader.h"
 #include "game/stage/C_Ripple.h"
-#include "game/stage/C_Switch.h"
-#include "game/stage/C_WindSwitch.h"
+#include "game/stage/C_StageObjectKinds.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
 #include "sound/FwSoundEffect.h"
@@ -29,12 +31,7 @@ constexpr float kDepthFirstScale = 0.85f;
 C_Stage::C_Stage(int number) : levelNumber(number)
 {
     const C_LevelData level = ReadLevel(number);
-    for (const C_FanRecord& f : level.fans)
-        fans.push_back(std::make_unique<C_Fan>(f.position, f.length, f.yaw, f.pitch));
-    for (const C_SwitchRecord& s : level.switches)
-        switches.push_back(std::make_unique<C_Switch>(s.position, s.on));
-    for (const C_WindSwitchRecord& w : level.windSwitches)
-        windSwitches.push_back(std::make_unique<C_WindSwitch>(w.position));
+    BuildObjects(level);
 
     FwGameSystem* system = GetGameSystem();
     mapModel = system->GetModel(LevelMapPath(number));
@@ -63,11 +60,53 @@ C_Stage::C_Stage(int number) : levelNumber(number)
     }
 }
 
+void C_Stage::BuildObjects(const C_LevelData& level)
+{
+    // Where each kind's objects begin in the list, for the links between objects.
+    std::map<std::string, std::pair<size_t, size_t>> spans;
+    for (const C_StageObjectKind& kind : StageObjectKinds()) {
+        const size_t first = objects.size();
+        kind.build(level, objects);
+        kindOf.resize(objects.size(), &kind);
+        spans[kind.name] = {first, objects.size()};
+    }
+    const C_FindObject find = [&](const C_ObjectId& id) -> C_StageObject* {
+        const auto span = spans.find(id.kind);
+        if (span == spans.end() || id.index < 0) return nullptr;
+        const size_t at = span->second.first + static_cast<size_t>(id.index);
+        return at < span->second.second ? objects[at].get() : nullptr;
+    };
+    for (const C_StageObjectKind& kind : StageObjectKinds())
+        if (kind.link) kind.link(level, find);
+
+    std::vector<size_t> order(objects.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return kindOf[a]->collideRank < kindOf[b]->collideRank;
+    });
+    for (size_t i : order) collideOrder.push_back(objects[i].get());
+}
+
+std::vector<C_StageObject*> C_Stage::ObjectsOf(const C_StageObjectKind& kind) const
+{
+    std::vector<C_StageObject*> out;
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (kindOf[i] == &kind) out.push_back(objects[i].get());
+    return out;
+}
+
+std::vector<C_StageObject*> C_Stage::ObjectsOf(const char* kindName) const
+{
+    for (const C_StageObjectKind& kind : StageObjectKinds())
+        if (std::strcmp(kind.name, kindName) == 0) return ObjectsOf(kind);
+    return {};
+}
+
 C_Stage::~C_Stage()
 {
-    fans.clear();
-    switches.clear();
-    windSwitches.clear();
+    // Objects go before the stage's own sounds, as they always did.
+    collideOrder.clear();
+    objects.clear();
     // The sound manager holds looping sounds until they stop.
     if (goalSound) goalSound->Stop();
 }
@@ -117,8 +156,8 @@ void C_Stage::DrawObjects()
 {
     FwShaderManager* shaders = GetShaderManager();
     shaders->m_modelShader.SetToDevice();
-    for (const auto& s : switches) s->Draw();
-    for (const auto& w : windSwitches) w->Draw();
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (!kindOf[i]->inGoalLight) objects[i]->Draw();
     DrawGoal();
 
     shaders->ClearPointLights();
@@ -126,7 +165,8 @@ void C_Stage::DrawObjects()
                            {goalPosition.x, goalPosition.y + kGoalLightHeight, goalPosition.z});
     shaders->WriteLight();
 
-    for (const auto& f : fans) f->Draw();
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (kindOf[i]->inGoalLight) objects[i]->Draw();
     DrawGoalColumn();
 }
 

@@ -1,23 +1,23 @@
 #pragma once
 // One loaded level: the map, the goal with its fan, wind column, tape and sound, the
-// placed fans, switches and wind switches, and the level's start, death line and wind.
+// placed objects of every kind, and the level's start, death line and wind.
 
 #include <memory>
 #include <vector>
 
 #include "game/stage/C_Object.h"
 #include "game/stage/C_Ripple.h"
+#include "game/stage/C_StageObject.h"
 #include "math/FwMath.h"
 
 namespace fw {
 
-class C_Fan;
-class C_Switch;
-class C_WindSwitch;
+struct C_StageObjectKind;
 class FwModel;
 class FwTexture;
 class FwSoundEffect;
 class FwSoundInstance;
+struct C_LevelData;
 
 class C_Stage {
 public:
@@ -32,7 +32,8 @@ public:
     void Draw();  // DrawMap, then DrawObjects
     // The map alone: opaque, so the sky drawn after it is only shaded where it shows.
     void DrawMap();
-    // Everything else: switches, wind switches, the goal, the fans and the goal column.
+    // Everything else: the objects drawn before the goal, the goal, the objects in its light
+    // and the goal column.
     void DrawObjects();
     void DrawOverlay();
     // An upright cylinder of radius 3 over the goal, closed below by a half ball.
@@ -44,9 +45,14 @@ public:
     const float3& PlayerStart() const { return playerStart; }
     const float& DeathLine() const { return deathLine; }
     int WindNo() const { return windNo; }
-    const std::vector<std::unique_ptr<C_Fan>>& Fans() const { return fans; }
-    const std::vector<std::unique_ptr<C_Switch>>& Switches() const { return switches; }
-    const std::vector<std::unique_ptr<C_WindSwitch>>& WindSwitches() const { return windSwitches; }
+    // The placed objects kind by kind in the kinds' order, each kind in level order: the
+    // order they step in.
+    const std::vector<std::unique_ptr<C_StageObject>>& Objects() const { return objects; }
+    // The order the rig meets them in.
+    const std::vector<C_StageObject*>& CollideOrder() const { return collideOrder; }
+    // One kind's objects, in level order.
+    std::vector<C_StageObject*> ObjectsOf(const C_StageObjectKind& kind) const;
+    std::vector<C_StageObject*> ObjectsOf(const char* kindName) const;
 
     // For the trace, the pictures and the tests.
     int LevelNumber() const { return levelNumber; }
@@ -86,9 +92,11 @@ private:
     float4x4 overlayTransform;
     float titleAlpha = 0;
     bool titleFadingIn = true;
-    std::vector<std::unique_ptr<C_Fan>> fans;
-    std::vector<std::unique_ptr<C_Switch>> switches;
-    std::vector<std::unique_ptr<C_WindSwitch>> windSwitches;
+    void BuildObjects(const C_LevelData& level);
+
+    std::vector<std::unique_ptr<C_StageObject>> objects;
+    std::vector<const C_StageObjectKind*> kindOf;  // one for each of objects
+    std::vector<C_StageObject*> collideOrder;
     float3 playerStart;
     int windNo = 0;
     float deathLine = 0;

@@ -1,10 +1,13 @@
 #include "game/stage/C_StageIdentity.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/stage/C_LevelReader.h"
+#include "game/stage/C_StageObjectKinds.h"
 #include "platform/FwHash.h"
 #include "platform/FwPath.h"
 
@@ -39,9 +42,14 @@ std::string StageIdentity(int number)
 {
     if (number < 1 || number > ReadLevelCount()) return {};
     Hash hash;
-    for (const char* file : {"Fan.txt", "Switch.txt", "WindSwitch.txt", "PlayerPos.txt", "Goal.txt",
-                             "DeathLine.txt", "WindNo.txt"})
-        hash.AddFile(LevelFilePath(number, file));
+    // Each kind's file by its name's order, then the level's own numbers. A stage without a
+    // kind's file is hashed as without it, so a new kind changes every stage's identity.
+    std::vector<std::string> files;
+    for (const C_StageObjectKind& kind : StageObjectKinds()) files.push_back(kind.file);
+    std::sort(files.begin(), files.end());
+    for (const char* file : {"PlayerPos.txt", "Goal.txt", "DeathLine.txt", "WindNo.txt"})
+        files.push_back(file);
+    for (const std::string& file : files) hash.AddFile(LevelFilePath(number, file.c_str()));
     std::string map = LevelMapPath(number);
     hash.AddFile(map);
     // The model's geometry is in the buffer beside it.

@@ -1,6 +1,7 @@
 #include "game/stage/C_Switch.h"
 
 #include "assets/FwGameSystem.h"
+#include "game/player/C_Player.h"
 #include "game/player/RayCast.h"
 #include "game/stage/C_Button.h"
 #include "graphics/FwShaderManager.h"
@@ -43,6 +44,18 @@ void C_Switch::Update(float3 playerPosition)
     if (StepButton(*buttonModel, buttonWorld, baseWorld[3][1], playerPosition, pressDistance,
                    armed))
         Toggle();
+}
+
+void C_Switch::Step(C_StageContext& context) { Update(context.player.Position()); }
+
+void C_Switch::Collide(C_Player& player, C_RayCaster& rays)
+{
+    StandOnButton(player, rays, *buttonModel, buttonWorld, *baseModel, baseWorld);
+}
+
+void C_Switch::Drive(C_StageObject& driven)
+{
+    if (driven.DriveBy(*this)) drives.push_back(&driven);
 }
 
 void C_Switch::Toggle()

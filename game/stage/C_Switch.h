@@ -1,10 +1,12 @@
 #pragma once
 // A floor button. Standing on it sinks it; it toggles once when it reaches the bottom
-// and must rise all the way back before it can toggle again. Switch i drives fan i.
+// and must rise all the way back before it can toggle again; what it drives runs while it
+// is on.
 
 #include <memory>
+#include <vector>
 
-#include "game/stage/C_Object.h"
+#include "game/stage/C_StageObject.h"
 #include "math/FwMath.h"
 
 namespace fw {
@@ -13,14 +15,21 @@ class FwModel;
 class FwSoundEffect;
 class FwSoundInstance;
 
-class C_Switch final : public C_Object {
+class C_Switch final : public C_StageObject {
 public:
     C_Switch(float3 position, bool initialOn);
-    ~C_Switch();
+    ~C_Switch() override;
 
     // P: the player's feet.
     void Update(float3 playerPosition);
     void Draw() override;
+
+    void Step(C_StageContext& context) override;
+    void Collide(C_Player& player, C_RayCaster& rays) override;
+    bool TraceValue() const override { return isOn; }
+    // From now on, driven follows this switch (when its kind can be driven).
+    void Drive(C_StageObject& driven);
+    const std::vector<C_StageObject*>& Drives() const { return drives; }
 
     bool IsOn() const { return isOn; }
     FwModel* ButtonModel() const { return buttonModel; }
@@ -50,6 +59,7 @@ private:
     std::shared_ptr<FwSoundInstance> clickSound;
     std::shared_ptr<FwSoundEffect> bootSoundEffect;
     std::shared_ptr<FwSoundInstance> bootSound;
+    std::vector<C_StageObject*> drives;
 };
 
 }  // namespace fw

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "assets/FwGameSystem.h"
+#include "game/player/C_Player.h"
 #include "game/player/RayCast.h"
 #include "game/stage/C_Button.h"
 #include "game/stage/C_Ripple.h"
@@ -58,6 +59,16 @@ void C_WindSwitch::Update(float3 playerPosition, C_WindManager& windManager)
     PressButton(playerPosition, windManager);
     // Last, so the arrow starts turning on the update after a press.
     shownDirection = windManager.Direction();
+}
+
+void C_WindSwitch::Step(C_StageContext& context)
+{
+    Update(context.player.Position(), context.wind);
+}
+
+void C_WindSwitch::Collide(C_Player& player, C_RayCaster& rays)
+{
+    StandOnButton(player, rays, *buttonModel, buttonWorld, *baseModel, baseWorld);
 }
 
 void C_WindSwitch::TurnArrow()

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "game/stage/C_Object.h"
 #include "game/stage/C_Ripple.h"
+#include "game/stage/C_StageObject.h"
 #include "math/FwMath.h"
 
 namespace fw {
@@ -16,16 +16,18 @@ class FwModel;
 class FwSoundEffect;
 class FwSoundInstance;
 
-class C_WindSwitch final : public C_Object {
+class C_WindSwitch final : public C_StageObject {
 public:
     static constexpr float kTurnStep = 5.0f;  // degrees per update
 
     explicit C_WindSwitch(float3 position);
-    ~C_WindSwitch();
+    ~C_WindSwitch() override;
 
     void Update(float3 playerPosition, C_WindManager& windManager);
     // Expects the model shader to be bound.
     void Draw() override;
+    void Step(C_StageContext& context) override;
+    void Collide(C_Player& player, C_RayCaster& rays) override;
 
     FwModel* ButtonModel() const { return buttonModel; }
     const float4x4& ButtonWorld() const { return buttonWorld; }

@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
-#include "game/progress/FwProgress.h"
 #include "app/FwSettings.h"
+#include "game/progress/FwProgress.h"
 
 using namespace fw;
 
@@ -233,3 +234,102 @@ TEST(Settings, WarningsComeInTheFilesOrder)
 }
 
 }  // namespace fw
+
+// Keys and pad buttons: SDL's key names in any case, with or without their spaces, one or two
+// to an action; a damaged line keeps that action's default and says why.
+TEST(Settings, BindingsReadAsWrittenAndDamagedOnesKeepTheirDefault)
+{
+    const FwBindings defaults = FwBindings::Defaults();
+    struct Case {
+        const char* line;
+        FwAction action;
+        std::array<FwKey, 2> keys;
+        FwPadButton pad;
+        const char* problem;  // "" for none
+    } cases[] = {
+        {"key_jump = J", FwAction::Jump, {kKeyJ, kKeyNone}, kPadA, ""},
+        {"key_jump = space, j", FwAction::Jump, {kKeySpace, kKeyJ}, kPadA, ""},
+        {"key_look = LeftShift", FwAction::Look, {kKeyLShift, kKeyNone}, kPadRightShoulder, ""},
+        {"key_look = left shift,Return",
+         FwAction::Look,
+         {kKeyLShift, kKeyReturn},
+         kPadRightShoulder,
+         ""},
+        {"key_pause = P, P", FwAction::Pause, {kKeyP, kKeyNone}, kPadStart, ""},
+        {"key_pause = ,, P", FwAction::Pause, {KeyFromName(","), kKeyP}, kPadStart, ""},
+        {"pad_jump = rightshoulder", FwAction::Jump, {kKeySpace, kKeyNone}, kPadRightShoulder, ""},
+        {"pad_pause = none", FwAction::Pause, {kKeyP, kKeyNone}, kPadNone, ""},
+        {"key_jump = Jump",
+         FwAction::Jump,
+         {kKeySpace, kKeyNone},
+         kPadA,
+         "key_jump needs one or two key names as SDL writes them (W, Space, Left Shift)"},
+        {"key_jump =",
+         FwAction::Jump,
+         {kKeySpace, kKeyNone},
+         kPadA,
+         "key_jump needs one or two key names as SDL writes them (W, Space, Left Shift)"},
+        {"key_forward = W, Up, J",
+         FwAction::Forward,
+         {kKeyW, kKeyNone},
+         kPadLeftStickUp,
+         "key_forward takes at most two keys"},
+        {"key_back = K",
+         FwAction::Back,
+         {kKeyS, kKeyNone},
+         kPadLeftStickDown,
+         "key_back cannot take K, Escape or Click (they are the game's own)"},
+        {"pad_jump = Z",
+         FwAction::Jump,
+         {kKeySpace, kKeyNone},
+         kPadA,
+         "pad_jump needs a pad button (A, B, X, Y, Start, LeftShoulder, DpadUp, ...) or none"},
+        {"pad_pause = Guide",
+         FwAction::Pause,
+         {kKeyP, kKeyNone},
+         kPadStart,
+         "pad_pause cannot take the pad's Back or Guide"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> problems;
+        const FwSettings s = Read(std::string("look_toggle = on\n") + c.line + "\n", problems);
+        EXPECT_TRUE(s.bindings.lookToggle) << c.line;
+        const FwBinding& b = s.bindings[c.action];
+        EXPECT_EQ(b.keys[0], c.keys[0]) << c.line;
+        EXPECT_EQ(b.keys[1], c.keys[1]) << c.line;
+        EXPECT_EQ(b.pad, c.pad) << c.line;
+        if (*c.problem) {
+            ASSERT_EQ(problems.size(), 1u) << c.line;
+            EXPECT_EQ(problems[0],
+                      std::string("settings.ini:2: ") + c.problem + "; the default is kept");
+        } else {
+            EXPECT_TRUE(problems.empty()) << c.line << ": " << problems[0];
+        }
+        // Every other action keeps its default.
+        for (const FwActionInfo& a : ActionTable())
+            if (a.action != c.action) {
+                EXPECT_EQ(s.bindings[a.action], defaults[a.action]) << c.line;
+            }
+    }
+
+    // Written as SDL names them, only where they differ from the defaults.
+    FwSettings changed;
+    changed.bindings[FwAction::Jump].keys = {kKeyJ, kKeyLShift, kKeyNone};
+    changed.bindings[FwAction::Left].keys = {KeyFromName(","), KeyFromName("=")};
+    changed.bindings[FwAction::Look].pad = kPadNone;
+    FwKeyValueFile file;
+    FwSettingsToFile(changed, file);
+    ASSERT_NE(file.Get("key_jump"), nullptr);
+    EXPECT_EQ(*file.Get("key_jump"), "J, Left Shift");
+    ASSERT_NE(file.Get("pad_look"), nullptr);
+    EXPECT_EQ(*file.Get("pad_look"), "none");
+    EXPECT_EQ(file.Get("key_forward"), nullptr);
+    EXPECT_EQ(file.Get("look_toggle"), nullptr);
+    std::vector<std::string> problems;
+    FwSettings back;
+    FwSettingsFromFile(file, "settings.ini", back, problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(back.bindings, changed.bindings);
+    FwSettingsToFile(FwSettings(), file);
+    EXPECT_EQ(file.Get("key_jump"), nullptr) << "back to the default: the line goes";
+}

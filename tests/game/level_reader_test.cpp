@@ -174,10 +174,12 @@ TEST_F(LevelFilesTest, ReadsAWholeLevel)
     ASSERT_EQ(level.fans.size(), 3u);
     EXPECT_EQ(level.fans[1].length, 5);
     EXPECT_EQ(level.fans[2].yaw, -90);
-    // Two switches for three fans: the third fan has none.
+    // Two switches for three fans: each drives the fan of its place, the third fan has none.
     ASSERT_EQ(level.switches.size(), 2u);
     EXPECT_TRUE(level.switches[0].on);
     EXPECT_FALSE(level.switches[1].on);
+    EXPECT_EQ(level.switches[0].drives, (std::vector<fw::C_ObjectId>{{"fan", 0}}));
+    EXPECT_EQ(level.switches[1].drives, (std::vector<fw::C_ObjectId>{{"fan", 1}}));
     ASSERT_EQ(level.windSwitches.size(), 2u);
     EXPECT_EQ(level.windSwitches[1].position, (float3{2, 2, 2}));
     EXPECT_EQ(level.playerStart, (float3{0, 20, 0}));

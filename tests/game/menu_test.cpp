@@ -1,4 +1,5 @@
-// The menus' moves, by keys and by pointer, without drawing anything.
+// The menus' moves, by keys and by pointer, without drawing anything: rows are named by their
+// ids.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ using fw::C_MenuInput;
 C_Menu Sample()
 {
     return C_Menu("sample", "SAMPLE",
-                  {{"Go", {}, 0}, {"Volume", {"0%", "50%", "100%"}, 2}, {"Back", {}, 0}}, 600);
+                  {{10, "Go"}, {11, "Volume", {"0%", "50%", "100%"}, 2}, {12, "Back"}}, 600);
 }
 
 // The middle of a row, or a point on its left or right part, in picture pixels.
@@ -43,15 +44,15 @@ TEST(Menu, KeysAndPointerMoveChooseAndChange)
         {"down", 0, down, 1, -1, -1, 2, false},
         {"up from the top wraps to the bottom", 0, up, 2, -1, -1, 2, false},
         {"down from the bottom wraps to the top", 2, down, 0, -1, -1, 2, false},
-        {"choose acts", 0, choose, 0, 0, -1, 2, false},
-        {"left steps a value down", 1, left, 1, -1, 1, 1, false},
+        {"choose acts, by its id", 0, choose, 0, 10, -1, 2, false},
+        {"left steps a value down", 1, left, 1, -1, 11, 1, false},
         {"right stops at the last value", 1, right, 1, -1, -1, 2, false},
-        {"choose steps a value round again", 1, choose, 1, -1, 1, 0, false},
+        {"choose steps a value round again", 1, choose, 1, -1, 11, 0, false},
         {"left on a row that acts does nothing", 0, left, 0, -1, -1, 2, false},
         {"back", 1, back, 1, -1, -1, 2, true},
         {"the pointer selects the row it is over", 0, At(layout, 2), 2, -1, -1, 2, false},
-        {"a click on a row acts", 1, At(layout, 0, 0.5f, true), 0, 0, -1, 2, false},
-        {"a click on a value's left half steps it down", 0, At(layout, 1, 0.2f, true), 1, -1, 1, 1,
+        {"a click on a row acts", 1, At(layout, 0, 0.5f, true), 0, 10, -1, 2, false},
+        {"a click on a value's left half steps it down", 0, At(layout, 1, 0.2f, true), 1, -1, 11, 1,
          false},
         {"a click on its right half steps it up, held at the end", 0, At(layout, 1, 0.8f, true), 1,
          -1, -1, 2, false},
@@ -103,3 +104,26 @@ TEST(Menu, RowsStackInsideThePanel)
 }
 
 }  // namespace
+
+// A row of cells: left and right pick the cell, choosing or a click on a cell acts on the row.
+TEST(Menu, ARowOfCellsPicksACell)
+{
+    C_Menu menu("table", "TABLE", {{7, "Jump"}, {8, "Back"}}, 1000);
+    menu.Item(0).cells = {"Space", "-", "A"};
+    menu.SetColumns({"Key", "Second key", "Pad"}, {500, 680, 860});
+    EXPECT_EQ(menu.Step(C_MenuInput{.right = true}).chosen, C_Menu::kNone);
+    menu.Step(C_MenuInput{.right = true});
+    menu.Step(C_MenuInput{.right = true});
+    EXPECT_EQ(menu.Column(), 2) << "held at the last cell";
+    EXPECT_EQ(menu.Items()[0].value, 0);
+    EXPECT_EQ(menu.Step(C_MenuInput{.choose = true}).chosen, 7);
+    const C_Menu::Box row = menu.Row(0);
+    C_MenuInput click;
+    click.pointerX = static_cast<int>(row.x + 680);
+    click.pointerY = static_cast<int>(row.y + row.height / 2);
+    click.pointerMoved = click.click = true;
+    EXPECT_EQ(menu.Step(click).chosen, 7);
+    EXPECT_EQ(menu.Column(), 1);
+    click.pointerX = static_cast<int>(row.x + 60);
+    EXPECT_EQ(menu.Step(click).chosen, C_Menu::kNone) << "a click on the label picks no cell";
+}

@@ -6,11 +6,16 @@
 #include <fstream>
 #include <string>
 
+#include "app/FwTrace.h"
 #include "assets/FwGameSystem.h"
+#include "game/player/C_Player.h"
 #include "game/stage/C_Fan.h"
 #include "game/stage/C_LevelData.h"
 #include "game/stage/C_LevelList.h"
+#include "game/stage/C_Random.h"
 #include "game/stage/C_Stage.h"
+#include "game/stage/C_StageWorld.h"
+#include "game/stage/C_Switch.h"
 #include "graphics/FwShaderManager.h"
 #include "platform/FwPath.h"
 #include "sound/FwSoundInstance.h"
@@ -159,12 +164,12 @@ TEST_F(StageTest, AStageWithoutItsFilesLoadsTheDefaultsAndDrawsWhatItHas)
     EXPECT_EQ(empty.GoalPosition(), (float3{0, 0, 0}));
     EXPECT_EQ(empty.DeathLine(), kDefaultDeathLine);
     EXPECT_EQ(empty.WindNo(), kDefaultWindNo);
-    EXPECT_TRUE(empty.Fans().empty() && empty.Switches().empty() && empty.WindSwitches().empty());
+    EXPECT_TRUE(empty.Objects().empty());
     const uint64_t goalOnly = drawsOf(empty);
     EXPECT_GT(goalOnly, 0u);  // no map, but the goal and its column are there
 
     C_Stage withFan(99);
-    ASSERT_EQ(withFan.Fans().size(), 1u);
+    ASSERT_EQ(withFan.ObjectsOf("fan").size(), 1u);
     EXPECT_GT(drawsOf(withFan), goalOnly);
     // The goal's light is the only point light, 10 above the goal.
     const CbLight& light = GetShaderManager()->LightBlock().Data();
@@ -172,6 +177,44 @@ TEST_F(StageTest, AStageWithoutItsFilesLoadsTheDefaultsAndDrawsWhatItHas)
     EXPECT_EQ(light.g_PL[0].pos, (float3{0, 10, 0}));
     EXPECT_EQ(light.g_PL[0].radius, 13.0f);
     EXPECT_EQ(light.g_PL[0].color, (float3{3, 3, 1}));
+}
+
+// Switch i drives fan i, a switch past the fans drives nothing, and a fan past the switches
+// always runs; the trace shows each kind in level order.
+TEST_F(StageTest, SwitchesDriveTheFansOfTheirPlaceAndTheOtherFansRun)
+{
+    Write("Levels/Level7/Fan.txt", "0 0 0 4 0 0\n20 0 0 4 0 0\n40 0 0 4 0 0\n");
+    Write("Levels/Level7/Switch.txt", "0 0 50 0\n20 0 50 1\n");
+    Write("Levels/Level8/Fan.txt", "0 0 0 4 0 0\n");
+    Write("Levels/Level8/Switch.txt", "0 0 50 0\n20 0 50 1\n");
+    C_Random random;
+    C_StageWorld world(random);
+    C_Player player({500, 500, 500});
+    auto fansOf = [](const C_Stage& stage) {
+        std::vector<const C_Fan*> fans;
+        for (const C_StageObject* o : stage.ObjectsOf("fan"))
+            fans.push_back(static_cast<const C_Fan*>(o));
+        return fans;
+    };
+
+    C_Stage three(7);
+    world.MoveRig(three, player);
+    const auto fans = fansOf(three);
+    ASSERT_EQ(fans.size(), 3u);
+    EXPECT_FALSE(fans[0]->IsOn());
+    EXPECT_TRUE(fans[1]->IsOn());
+    EXPECT_TRUE(fans[2]->IsOn());
+    FwTraceRecord record;
+    world.WriteTrace(record, &three);
+    EXPECT_NE(record.Text().find(R"("switches":[false,true],"fans_in_wind":[false,false,false])"),
+              std::string::npos)
+        << record.Text();
+
+    C_Stage one(8);
+    const auto switches = one.ObjectsOf("switch");
+    ASSERT_EQ(switches.size(), 2u);
+    EXPECT_EQ(static_cast<const C_Switch*>(switches[0])->Drives(), one.ObjectsOf("fan"));
+    EXPECT_TRUE(static_cast<const C_Switch*>(switches[1])->Drives().empty());
 }
 
 TEST_F(StageTest, TheGoalHumsForTheStagesLife)

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/stage/C_StageObjectKinds.h"
 #include "tools/content/ContentImages.h"
 #include "tools/content/ContentObjects.h"
 #include "tools/content/ContentSounds.h"
@@ -145,6 +146,17 @@ bool ReadSources(const std::string& dir, Sources& s, std::string& error)
     return ParseMusic(music.str(), musicPath, s.music, error);
 }
 
+// One file for each kind of object, named as the game reads it.
+bool WriteObjects(DataWriter& out, const std::string& dir, const LevelSource& level)
+{
+    for (const SourceObjectKind& source : SourceObjectKinds())
+        for (const fw::C_StageObjectKind& kind : fw::StageObjectKinds())
+            if (std::string(kind.name) == source.keyword &&
+                !out.Write(dir + kind.file, source.text(level.objects)))
+                return false;
+    return true;
+}
+
 bool WriteLevels(DataWriter& out, const Sources& s)
 {
     std::string list;
@@ -154,9 +166,7 @@ bool WriteLevels(DataWriter& out, const Sources& s)
         std::string dir = "Levels/Level" + std::to_string(n) + "/";
         std::string stageDir = "Texture/Text/Stages/Stage" + std::to_string(n) + "/";
         list += level.id + "\n";
-        bool ok = out.Write(dir + "Fan.txt", FanText(level)) &&
-                  out.Write(dir + "Switch.txt", SwitchText(level)) &&
-                  out.Write(dir + "WindSwitch.txt", WindSwitchText(level)) &&
+        bool ok = WriteObjects(out, dir, level) &&
                   out.Write(dir + "PlayerPos.txt", PositionText(level.start)) &&
                   out.Write(dir + "Goal.txt", PositionText(level.goal)) &&
                   out.Write(dir + "DeathLine.txt", DeathLineText(level)) &&

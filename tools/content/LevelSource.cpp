@@ -37,7 +37,89 @@ std::string Rest(std::istringstream& in)
     return text;
 }
 
+bool ParseFan(std::istringstream& words, fw::C_LevelData& objects, std::string& needs)
+{
+    std::vector<float> n;
+    if (!ReadFloats(words, n)) {
+        needs = "'fan' expects numbers";
+        return false;
+    }
+    if (n.size() != 6) {
+        needs = "fan needs x y z length yaw pitch";
+        return false;
+    }
+    if (n[3] < 0 || n[3] > 49 || n[3] != std::floor(n[3])) {
+        needs = "fan length must be a whole number from 0 to 49";
+        return false;
+    }
+    objects.fans.push_back({{n[0], n[1], n[2]}, static_cast<int>(n[3]), n[4], n[5]});
+    return true;
+}
+
+bool ParseSwitch(std::istringstream& words, fw::C_LevelData& objects, std::string& needs)
+{
+    float x, y, z;
+    std::string state;
+    if (!(words >> x >> y >> z >> state) || (state != "on" && state != "off")) {
+        needs = "switch needs x y z on|off";
+        return false;
+    }
+    objects.switches.push_back({{x, y, z}, state == "on", {}});
+    return true;
+}
+
+bool ParseWindSwitch(std::istringstream& words, fw::C_LevelData& objects, std::string& needs)
+{
+    std::vector<float> n;
+    if (!ReadFloats(words, n)) {
+        needs = "'windswitch' expects numbers";
+        return false;
+    }
+    if (n.size() != 3) {
+        needs = "windswitch needs x y z";
+        return false;
+    }
+    objects.windSwitches.push_back({{n[0], n[1], n[2]}});
+    return true;
+}
+
+std::string FanText(const fw::C_LevelData& objects)
+{
+    std::string out;
+    for (const auto& f : objects.fans)
+        out += Num(f.position.x) + " " + Num(f.position.y) + " " + Num(f.position.z) + " " +
+               std::to_string(f.length) + " " + Num(f.yaw) + " " + Num(f.pitch) + "\n";
+    return out;
+}
+
+std::string SwitchText(const fw::C_LevelData& objects)
+{
+    std::string out;
+    for (const auto& s : objects.switches) {
+        const std::string at = PositionText(s.position);
+        out += at.substr(0, at.size() - 1) + (s.on ? " 1\n" : " 0\n");
+    }
+    return out;
+}
+
+std::string WindSwitchText(const fw::C_LevelData& objects)
+{
+    std::string out;
+    for (const auto& w : objects.windSwitches) out += PositionText(w.position);
+    return out;
+}
+
 }  // namespace
+
+const std::vector<SourceObjectKind>& SourceObjectKinds()
+{
+    static const std::vector<SourceObjectKind> kinds = {
+        {"switch", ParseSwitch, SwitchText},
+        {"windswitch", ParseWindSwitch, WindSwitchText},
+        {"fan", ParseFan, FanText},
+    };
+    return kinds;
+}
 
 const std::vector<PieceKind>& PieceKinds()
 {
@@ -96,6 +178,15 @@ bool ParseLevelSource(const std::string& text, const std::string& fileName, Leve
             if (!(words >> level.id) || level.id.size() > 49) return fail("id needs one word");
             continue;
         }
+        const SourceObjectKind* object = nullptr;
+        for (const auto& k : SourceObjectKinds())
+            if (key == k.keyword) object = &k;
+        if (object) {
+            std::istringstream rest(Rest(words));
+            std::string needs;
+            if (!object->parse(rest, level.objects, needs)) return fail(needs);
+            continue;
+        }
         const PieceKind* piece = nullptr;
         for (const auto& k : PieceKinds())
             if (key == k.name) piece = &k;
@@ -109,29 +200,18 @@ bool ParseLevelSource(const std::string& text, const std::string& fileName, Leve
         }
         std::vector<float> n;
         std::string rest = Rest(words);
-        if (key == "switch") {
-            std::istringstream sw(rest);
-            float x, y, z;
-            std::string state;
-            if (!(sw >> x >> y >> z >> state) || (state != "on" && state != "off"))
-                return fail("switch needs x y z on|off");
-            level.switches.push_back({{x, y, z}, state == "on"});
-            continue;
-        }
         std::istringstream numbers(rest);
         if (!ReadFloats(numbers, n)) return fail("'" + key + "' expects numbers");
         auto need = [&](size_t lo, size_t hi) { return n.size() >= lo && n.size() <= hi; };
-        if (key == "start" || key == "goal" || key == "windswitch") {
+        if (key == "start" || key == "goal") {
             if (!need(3, 3)) return fail(key + " needs x y z");
             fw::float3 p{n[0], n[1], n[2]};
             if (key == "start") {
                 level.start = p;
                 hasStart = true;
-            } else if (key == "goal") {
+            } else {
                 level.goal = p;
                 hasGoal = true;
-            } else {
-                level.windSwitches.push_back(p);
             }
         } else if (key == "death") {
             if (!need(1, 1)) return fail("death needs one height");
@@ -140,11 +220,6 @@ bool ParseLevelSource(const std::string& text, const std::string& fileName, Leve
             if (!need(1, 1) || n[0] < 1 || n[0] > 4 || n[0] != std::floor(n[0]))
                 return fail("wind needs a direction 1 to 4");
             level.wind = static_cast<int>(n[0]);
-        } else if (key == "fan") {
-            if (!need(6, 6)) return fail("fan needs x y z length yaw pitch");
-            if (n[3] < 0 || n[3] > 49 || n[3] != std::floor(n[3]))
-                return fail("fan length must be a whole number from 0 to 49");
-            level.fans.push_back({{n[0], n[1], n[2]}, static_cast<int>(n[3]), n[4], n[5]});
         } else if (piece) {
             if (!need(piece->minNumbers, piece->maxNumbers))
                 return fail(key + " takes " + std::to_string(piece->minNumbers) + " to " +
@@ -195,31 +270,6 @@ bool LoadLevelList(const std::string& dir, std::vector<LevelSource>& levels, std
         return false;
     }
     return true;
-}
-
-std::string FanText(const LevelSource& level)
-{
-    std::string out;
-    for (const auto& f : level.fans)
-        out += Num(f.position.x) + " " + Num(f.position.y) + " " + Num(f.position.z) + " " +
-               std::to_string(f.length) + " " + Num(f.yaw) + " " + Num(f.pitch) + "\n";
-    return out;
-}
-
-std::string SwitchText(const LevelSource& level)
-{
-    std::string out;
-    for (const auto& s : level.switches)
-        out += PositionText(s.position).substr(0, PositionText(s.position).size() - 1) +
-               (s.on ? " 1\n" : " 0\n");
-    return out;
-}
-
-std::string WindSwitchText(const LevelSource& level)
-{
-    std::string out;
-    for (const auto& p : level.windSwitches) out += PositionText(p);
-    return out;
 }
 
 std::string PositionText(fw::float3 p) { return Num(p.x) + " " + Num(p.y) + " " + Num(p.z) + "\n"; }

@@ -2,23 +2,14 @@
 // The readable level sources of content/levels/: the level's numbers (start,
 // goal, death line, wind), its objects, and the pieces its map is built from.
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/stage/C_LevelData.h"
 #include "math/FwMath.h"
 
 namespace tools {
-
-struct SourceFan {
-    fw::float3 position;
-    int length = 0;
-    float yaw = 0, pitch = 0;
-};
-
-struct SourceSwitch {
-    fw::float3 position;
-    bool on = false;
-};
 
 // One map line: its keyword, material(s) and numbers, as written.
 struct MapPiece {
@@ -35,12 +26,22 @@ struct LevelSource {
     fw::float3 start, goal;
     float deathLine = -50;
     int wind = 3;
-    std::vector<SourceFan> fans;
-    std::vector<SourceSwitch> switches;
-    std::vector<fw::float3> windSwitches;
+    // The placed objects, in the records the game reads them into.
+    fw::C_LevelData objects;
     std::vector<MapPiece> pieces;
     std::vector<std::string> route;  // the intended way through, one step a line
 };
+
+// One kind of placed object in a source: its keyword is the game's name of the kind, whose
+// level file (the game's table of kinds names it) is written from these records.
+struct SourceObjectKind {
+    const char* keyword;
+    // The words after the keyword into the records; false with what the line needs.
+    bool (*parse)(std::istringstream& words, fw::C_LevelData& objects, std::string& needs);
+    // The kind's level file as the game reads it.
+    std::string (*text)(const fw::C_LevelData& objects);
+};
+const std::vector<SourceObjectKind>& SourceObjectKinds();
 
 // Map keywords with the count of numbers they take (minimum, maximum).
 struct PieceKind {
@@ -56,10 +57,8 @@ bool LoadLevelSource(const std::string& path, LevelSource& level, std::string& e
 // content/levels/list.txt: the level files in play order.
 bool LoadLevelList(const std::string& dir, std::vector<LevelSource>& levels, std::string& error);
 
-// The seven level files as the game reads them.
-std::string FanText(const LevelSource& level);
-std::string SwitchText(const LevelSource& level);
-std::string WindSwitchText(const LevelSource& level);
+// The level files as the game reads them: one for each kind of object (its kind's text), then
+// these.
 std::string PositionText(fw::float3 p);
 std::string DeathLineText(const LevelSource& level);
 std::string WindNoText(const LevelSource& level);
