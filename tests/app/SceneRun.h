@@ -82,6 +82,31 @@ private:
     std::vector<Json> m_frames;
 };
 
+inline std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A committed replay's lines as frame and the rest of the line, comments left out.
+inline std::vector<std::pair<long long, std::string>> ReplayLines(const std::string& name)
+{
+    std::istringstream in(ReadText(std::string(BREEZE_SOURCE_DIR) + "/tests/replays/" + name));
+    std::vector<std::pair<long long, std::string>> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        long long frame = 0;
+        words >> frame;
+        std::string rest;
+        std::getline(words, rest);
+        lines.emplace_back(frame, rest);
+    }
+    return lines;
+}
+
 inline std::string TestTemp()
 {
     static const std::string dir = [] {

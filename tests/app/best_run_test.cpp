@@ -19,6 +19,7 @@ namespace {
 
 using fw::test::BuildTestData;
 using fw::test::Json;
+using fw::test::ReadText;
 using fw::test::RunScript;
 using fw::test::Trace;
 
@@ -39,31 +40,15 @@ const std::string& DropAndFall()
     return data;
 }
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 size_t FirstGameFrame(const Trace& t) { return t.Find("scene", "game"); }
 
 // The stage-1 replay's events from the stage's first frame (52) on, moved to start at `at`.
 std::string Stage1From(size_t at)
 {
-    std::ifstream in(std::string(BREEZE_SOURCE_DIR) + "/tests/replays/stage1.txt");
     std::string out;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        long long frame = 0;
-        words >> frame;
-        std::string rest;
-        std::getline(words, rest);
+    for (const auto& [frame, rest] : fw::test::ReplayLines("stage1.txt"))
         if (frame >= 52)
             out += std::to_string(frame - 52 + static_cast<long long>(at)) + rest + "\n";
-    }
     return out;
 }
 

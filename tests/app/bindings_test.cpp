@@ -30,13 +30,9 @@ std::string Profile(const std::string& name, const std::string& settings)
 // (or not at all when it is empty): the title's Space that starts the game is no jump.
 std::string Stage1Jumping(const std::string& jump)
 {
-    std::ifstream in(std::string(BREEZE_SOURCE_DIR) + "/tests/replays/stage1.txt");
     std::string out;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
+    for (const auto& [frame, line] : fw::test::ReplayLines("stage1.txt")) {
         std::istringstream words(line);
-        long long frame = 0;
-        words >> frame;
         std::string word, rest;
         while (words >> word) {
             if (frame >= 52 && word == "Space") word = jump;

@@ -14,16 +14,9 @@ namespace {
 
 using fw::test::BuildTestData;
 using fw::test::Json;
+using fw::test::ReadText;
 using fw::test::RunScript;
 using fw::test::Trace;
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 Json Menu(const char* name, const std::string& item) { return {{"name", name}, {"item", item}}; }
 

@@ -15,14 +15,7 @@
 namespace {
 
 using fw::test::Json;
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using fw::test::ReadText;
 
 struct Verdict {
     int code = -1;
