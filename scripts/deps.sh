@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgl1-mesa-dri libegl1 libgl1 libfreetype-dev zlib1g-dev fonts-dejavu-core
   xvfb xauth desktop-file-utils
+  libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql python3
   "$@"
 )
 

@@ -15,6 +15,9 @@ phase "the build" bash scripts/build.sh
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 phase "the tests" bash -c 'cd build && ctest --output-on-failure -j"$(nproc)" --timeout 300'
 
+# The world board against the real game, on SQLite and on a PostgreSQL cluster of its own.
+phase "the board tests" bash tests/board/run.sh build
+
 # Every fuzzer for a short, repeatable run from its seeds, each built with clang from only the
 # files its reader needs (scripts/fuzz.sh RUNS fuzzes longer, in build-fuzz/).
 phase "the fuzzers" env FUZZ_BUILD=build-fuzz-ci FUZZ_SEED=1 bash scripts/fuzz.sh 20000
