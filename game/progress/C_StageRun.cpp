@@ -4,6 +4,7 @@
 
 #include "app/FwSettings.h"
 #include "app/FwTrace.h"
+#include "game/board/FwBoard.h"
 #include "game/menus/C_MenuText.h"
 #include "game/player/C_Player.h"
 #include "graphics/FwShaderManager.h"
@@ -111,7 +112,10 @@ void C_StageRun::Frame(const FwActionEvent& input, const C_Player& player, bool 
     if (m_watching || m_time <= 0) return;
     m_newBest = GetPlayerProgress().Clear(m_level, m_run);
     m_notSaved = GetPlayerProgress().SaveFailed();
-    if (m_newBest) m_best = m_time;
+    if (m_newBest) {
+        m_best = m_time;
+        GetBoard().Kept(m_level);
+    }
 }
 
 const std::vector<float>* C_StageRun::Ghost() const
@@ -159,6 +163,25 @@ void C_StageRun::WriteTrace(FwTraceRecord& record) const
         record.Add("ghost", float3{(*pose)[0], (*pose)[1], (*pose)[2]});
     else
         record.AddNull("ghost");
+    FwBoardStanding board;
+    if (GetBoard().StandingOf(m_level, board)) {
+        FwTraceRecord standing;
+        if (board.rank > 0)
+            standing.Add("rank", board.rank);
+        else
+            standing.AddNull("rank");
+        if (board.bestFrames > 0) {
+            FwTraceRecord best;
+            best.Add("name", board.bestName.c_str());
+            best.Add("frames", board.bestFrames);
+            standing.Add("world_best", best);
+        } else {
+            standing.AddNull("world_best");
+        }
+        record.Add("board", standing);
+    } else {
+        record.AddNull("board");
+    }
 }
 
 }  // namespace fw
