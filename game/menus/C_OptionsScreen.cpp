@@ -146,13 +146,17 @@ void C_OptionsScreen::Type()
     if (pad == kPadA) c = PadLetters()[static_cast<size_t>(m_padLetter)];
     if (key == KeyFromName("Backspace") || pad == kPadX) {
         if (!m_typed.empty()) m_typed.pop_back();
+        m_note.clear();
         return;
     }
     if (key != kKeyNone)
         c = Typed(key, input.IsKeyHeld(kKeyLShift) || input.IsKeyHeld(KeyFromName("Right Shift")));
     const bool takes = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                        (c != 0 && row.typed.find(c) != std::string::npos);
-    if (takes && m_typed.size() < row.longest) m_typed += c;
+    if (takes && m_typed.size() < row.longest) {
+        m_typed += c;
+        m_note.clear();
+    }
 }
 
 void C_OptionsScreen::Draw(const C_MenuView& view) const
