@@ -99,6 +99,7 @@ void C_OptionsScreen::Update(const C_MenuInput& in, C_MenuStack& stack)
         m_typing = typed;
         m_typed = SettingsTable()[static_cast<size_t>(typed)].write(GetPlayerSettings().Get());
         m_padLetter = 0;
+        m_padUsed = false;
         m_note.clear();
         return;
     }
@@ -138,6 +139,11 @@ void C_OptionsScreen::Type()
         GetBoard().Reconsider();
         return;
     }
+    // The first pad button shows the pad's letters; it types nothing yet.
+    if (pad != kPadNone && !m_padUsed) {
+        m_padUsed = true;
+        return;
+    }
     const int count = static_cast<int>(PadLetters().size());
     if (pad == kPadDpadLeft || pad == kPadLeftStickLeft)
         m_padLetter = (m_padLetter + count - 1) % count;
@@ -164,18 +170,20 @@ void C_OptionsScreen::Draw(const C_MenuView& view) const
     view.Draw(m_menu, Heading());
     if (m_typing < 0) return;
     const FwSetting& row = SettingsTable()[static_cast<size_t>(m_typing)];
-    view.DrawNotice(row.label + ": " + ShownText(m_typed + "_"),
-                    m_note.empty() ? "Return keeps it, Escape cancels" : m_note);
-    // The pad's letters: the chosen one between brackets, its neighbours around it.
-    const std::string letters = PadLetters();
-    const int count = static_cast<int>(letters.size());
-    std::string pad = "Pad:  ";
-    for (int d = -6; d <= 6; ++d) {
-        const char c = letters[static_cast<size_t>((m_padLetter + d + count) % count)];
-        const std::string shown = c == ' ' ? "space" : std::string(1, c);
-        pad += d == 0 ? "[" + shown + "]  " : shown + "  ";
+    std::string second = m_note.empty() ? "Return keeps it, Escape cancels (a pad: A)" : m_note;
+    if (m_padUsed && m_note.empty()) {
+        // The pad's letters: the chosen one between brackets, its neighbours around it.
+        const std::string letters = PadLetters();
+        const int count = static_cast<int>(letters.size());
+        second.clear();
+        for (int d = -5; d <= 5; ++d) {
+            const char c = letters[static_cast<size_t>((m_padLetter + d + count) % count)];
+            const std::string shown = c == ' ' ? "space" : std::string(1, c);
+            second += d == 0 ? "[" + shown + "]  " : shown + "  ";
+        }
+        second += "  X erases, Start keeps";
     }
-    view.DrawHint(pad + "  A types, X erases, Start keeps, B cancels", 640, 470, 24, 0.5f);
+    view.DrawNotice(row.label + ": " + ShownText(m_typed + "_"), second);
 }
 
 std::string C_OptionsScreen::TraceItem() const

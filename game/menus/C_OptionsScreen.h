@@ -34,6 +34,7 @@ private:
     int m_typing = -1;
     std::string m_typed;
     int m_padLetter = 0;
+    bool m_padUsed = false;
     std::string m_note;
 
     C_Menu m_menu;
