@@ -208,11 +208,14 @@ ChildResult RunChild(const std::vector<std::string>& argv, const std::vector<std
     }
     close(out[0]);
     close(err[0]);
+    // Whatever it started goes with it, while its own pid (its group's id) is still held.
+    siginfo_t ended{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    kill(-pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    // Whatever it started goes with it.
-    kill(-pid, SIGKILL);
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     if (result.exitCode == 127 && result.out.empty()) result.started = false;

@@ -95,10 +95,11 @@ class Board:
             raise RuntimeError("breeze-board did not start: %r (log %s)" % (line, self.log.name))
         self.url = m.group(1)
 
-    def stop(self, sig=signal.SIGTERM):
+    def stop(self):
+        """Stops it as a service manager would; it must end cleanly (unless it was killed)."""
         if self.proc.poll() is None:
-            self.proc.send_signal(sig)
-            self.proc.wait(20)
+            self.proc.terminate()
+            assert self.proc.wait(20) == 0, "breeze-board ended badly: see " + self.log.name
         self.proc.stdout.close()
         self.log.close()
 
@@ -442,9 +443,17 @@ def main():
                                 env=game_env())
         STAGES = [json.loads(line) for line in listed.stdout.splitlines()]
         program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
-        return 0 if program.result.wasSuccessful() else 1
+        ok = program.result.wasSuccessful()
+    except BaseException:
+        ok = False
+        raise
     finally:
-        shutil.rmtree(TMP, ignore_errors=True)
+        # The boards' logs stay for a look when something failed.
+        if ok:
+            shutil.rmtree(TMP, ignore_errors=True)
+        else:
+            print("board tests: logs kept in " + TMP, file=sys.stderr)
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":
