@@ -137,6 +137,15 @@ void FwBoard::Reconsider()
 
 void FwBoard::ReadOutbox()
 {
+    // A page's storage gives back files by name only: outbox.ini names the runs waiting.
+    const std::string index = m_folder + "/outbox.ini";
+    FwRestoreUserFile(index);
+    std::vector<std::string> ignored;
+    FwKeyValueFile names;
+    names.Load(index, ignored);
+    for (const auto& [name, value] : names.Entries())
+        if (OutboxLevel(name) > 0 && name.find('/') == std::string::npos)
+            FwRestoreUserFile(m_folder + "/outbox/" + name);
     std::error_code ec;
     const std::filesystem::path folder = m_folder + "/outbox";
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
@@ -170,6 +179,7 @@ void FwBoard::Kept(int level)
     FwPersistUserFile(path);
     if (std::find(m_outbox.begin(), m_outbox.end(), name) == m_outbox.end())
         m_outbox.push_back(name);
+    SaveOutboxIndex();
     // A new best is worth trying at once, whatever the last failure said.
     if (m_asked == Asked::Nothing) m_nextAt = {};
 }
@@ -181,6 +191,16 @@ void FwBoard::DropFromOutbox(const std::string& name)
     std::filesystem::remove(path, ec);
     FwPersistUserFile(path);
     m_outbox.erase(std::remove(m_outbox.begin(), m_outbox.end(), name), m_outbox.end());
+    SaveOutboxIndex();
+}
+
+void FwBoard::SaveOutboxIndex() const
+{
+    FwKeyValueFile names;
+    for (const std::string& name : m_outbox) names.Set(name, "waiting");
+    const std::string path = m_folder + "/outbox.ini";
+    if (names.Save(path, "BREEZE RIG world board: the runs waiting to be sent."))
+        FwPersistUserFile(path);
 }
 
 void FwBoard::QueueRanks()
@@ -225,7 +245,7 @@ void FwBoard::Update()
         const std::string name = m_outbox.front();
         if (FwReadPlainFile(m_folder + "/outbox/" + name, kMostRunBytes, text, why) !=
             FwReadResult::Read) {
-            m_outbox.erase(m_outbox.begin());
+            DropFromOutbox(name);
             return;
         }
         m_about = name;

@@ -72,6 +72,7 @@ private:
     void Halt(std::string line);
     void ReadOutbox();
     void DropFromOutbox(const std::string& name);
+    void SaveOutboxIndex() const;
     // The stages with a best of the player's, to fetch the rank of.
     void QueueRanks();
     void ReadCache();
