@@ -27,6 +27,8 @@ const char* kCacheHeader = "BREEZE RIG world board: what the board said last, fo
 // More than any board has players: a bigger rank is damage.
 constexpr long long kMostRank = 1000000000;
 constexpr size_t kMostOutbox = 256;
+// A run the board re-played: an hour of frames is far less.
+constexpr size_t kMostBoardRunBytes = 16u << 20;
 
 bool TokenValid(const std::string& token)
 {
@@ -111,6 +113,8 @@ void FwBoard::Reconsider()
     m_nextAt = {};
     m_standings.clear();
     m_ranksToFetch.clear();
+    m_topsToFetch.clear();
+    m_runsToFetch.clear();
     m_outbox.clear();
     m_token.clear();
     if (!m_on) return;
@@ -206,9 +210,17 @@ void FwBoard::SaveOutboxIndex() const
 void FwBoard::QueueRanks()
 {
     m_ranksToFetch.clear();
+    m_topsToFetch.clear();
     const FwPlayerProgress& progress = GetPlayerProgress();
-    for (int level = 1; level <= ReadLevelCount(); ++level)
-        if (progress.Best(level) >= 0) m_ranksToFetch.push_back(progress.Identity(level));
+    for (int level = 1; level <= ReadLevelCount(); ++level) {
+        const std::string id = progress.Identity(level);
+        if (progress.Best(level) >= 0) m_ranksToFetch.push_back(id);
+        // The world best's run, to race: for the stages the player has reached.
+        const auto it = m_standings.find(id);
+        if (level <= progress.FurthestCleared() + 1 && it != m_standings.end() &&
+            it->second.bestFrames > 0)
+            m_topsToFetch.push_back(id);
+    }
 }
 
 int FwBoard::LevelOf(const std::string& identity) const
@@ -222,7 +234,8 @@ bool FwBoard::Idle() const
 {
     if (m_request != 0) return false;
     if (m_halted) return true;
-    return !m_token.empty() && m_outbox.empty() && !m_fetchStages && m_ranksToFetch.empty();
+    return !m_token.empty() && m_outbox.empty() && !m_fetchStages && m_ranksToFetch.empty() &&
+           m_topsToFetch.empty() && m_runsToFetch.empty();
 }
 
 void FwBoard::Update()
@@ -261,6 +274,20 @@ void FwBoard::Update()
         return Start(Asked::Around, "GET",
                      "/v1/stages/" + m_about + "/board?limit=1&around=" + around);
     }
+    if (!m_topsToFetch.empty()) {
+        m_about = m_topsToFetch.front();
+        m_topsToFetch.pop_front();
+        if (!IdentityValid(m_about)) return;
+        return Start(Asked::Top, "GET", "/v1/stages/" + m_about + "/board?limit=1");
+    }
+    if (!m_runsToFetch.empty()) {
+        m_about = m_runsToFetch.front();
+        m_runsToFetch.pop_front();
+        const FwBoardStanding& s = m_standings[m_about];
+        std::error_code ec;
+        if (s.bestRun.empty() || std::filesystem::exists(RunFile(m_about, s.bestRun), ec)) return;
+        return Start(Asked::Run, "GET", "/v1/runs/" + s.bestRun, {}, kMostBoardRunBytes);
+    }
 }
 
 void FwBoard::Start(Asked asked, const std::string& method, const std::string& path,
@@ -295,6 +322,12 @@ void FwBoard::Answered(int status, const std::string& body, int retryAfter)
             return;
         case Asked::Around:
             if (status == 200) AroundFetched(body);
+            return;
+        case Asked::Top:
+            if (status == 200) TopFetched(body);
+            return;
+        case Asked::Run:
+            if (status == 200) RunFetched(body);
             return;
         case Asked::Nothing:
             return;
@@ -417,6 +450,69 @@ void FwBoard::AroundFetched(const std::string& body)
     SaveCache();
 }
 
+void FwBoard::TopFetched(const std::string& body)
+{
+    const json answer = json::parse(body, nullptr, false);
+    if (!answer.is_object() || !answer.contains("entries") || !answer["entries"].is_array() ||
+        answer["entries"].empty())
+        return;
+    const json& top = answer["entries"][0];
+    int run = 0;
+    if (!ReadInt(top, "run", kMostRank, run)) return;
+    FwBoardStanding& s = m_standings[m_about];
+    s.bestRun = std::to_string(run);
+    m_runsToFetch.push_back(m_about);
+    SaveCache();
+}
+
+std::string FwBoard::RunFile(const std::string& stage, const std::string& run) const
+{
+    return m_folder + "/board-runs/" + stage + "-" + run + ".txt";
+}
+
+void FwBoard::RunFetched(const std::string& body)
+{
+    // Kept only when it reads as a whole run of this stage.
+    FwBestRun run;
+    std::string why;
+    const FwBoardStanding& s = m_standings[m_about];
+    if (!FwParseBestRun(body, run, why) || run.stage != m_about) return;
+    // One run a stage: the one it replaces is gone.
+    std::error_code ec;
+    const std::string path = RunFile(m_about, s.bestRun);
+    for (std::filesystem::directory_iterator it(m_folder + "/board-runs", ec), end;
+         !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(m_about + "-", 0) == 0 &&
+            it->path().string() != path) {
+            std::filesystem::remove(it->path(), ec);
+            FwPersistUserFile(it->path().string());
+        }
+    if (FwWriteFileAtomically(path, body)) FwPersistUserFile(path);
+    ++m_changes;
+}
+
+bool FwBoard::WorldBestRun(int level, FwBestRun& run) const
+{
+    if (!m_on) return false;
+    const std::string id = GetPlayerProgress().Identity(level);
+    const auto it = m_standings.find(id);
+    if (it == m_standings.end() || it->second.bestRun.empty()) return false;
+    const std::string path = RunFile(id, it->second.bestRun);
+    FwRestoreUserFile(path);
+    std::string text, why;
+    if (FwReadPlainFile(path, kMostBoardRunBytes, text, why) != FwReadResult::Read ||
+        !FwParseBestRun(text, run, why))
+        return false;
+    return run.stage == id && run.rules >= kOldestPlayableRules && run.rules <= kRulesVersion;
+}
+
+bool FwBoard::TakeRace(int level, FwBestRun& run)
+{
+    // Raced again on a restart; another stage ends the race.
+    if (m_race != level) m_race = 0;
+    return m_race == level && WorldBestRun(level, run);
+}
+
 void FwBoard::Tell(std::string line)
 {
     std::fprintf(stderr, "breeze-rig: %s\n", line.c_str());
@@ -480,6 +576,7 @@ void FwBoard::ReadCache()
         if (what == "best_frames" && number && n > 0 && n <= kMostRunFrames)
             s.bestFrames = static_cast<int>(n);
         if (what == "rank" && number && n > 0 && n <= kMostRank) s.rank = static_cast<int>(n);
+        if (what == "best_run" && number && n > 0) s.bestRun = value;
     }
 }
 
@@ -489,12 +586,13 @@ void FwBoard::SaveCache()
     FwKeyValueFile cache;
     cache.Set("url", m_url);
     for (const auto& [stage, s] : m_standings) {
-        if (cache.Entries().size() + 3 > kMostKeys) break;
+        if (cache.Entries().size() + 4 > kMostKeys) break;
         if (s.bestFrames > 0) {
             cache.Set("best_name." + stage, s.bestName);
             cache.Set("best_frames." + stage, std::to_string(s.bestFrames));
         }
         if (s.rank > 0) cache.Set("rank." + stage, std::to_string(s.rank));
+        if (!s.bestRun.empty()) cache.Set("best_run." + stage, s.bestRun);
     }
     const std::string path = m_folder + "/board-cache.ini";
     if (cache.Save(path, kCacheHeader)) FwPersistUserFile(path);

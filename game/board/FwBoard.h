@@ -20,10 +20,13 @@
 
 namespace fw {
 
+struct FwBestRun;
+
 struct FwBoardStanding {
     std::string bestName;  // the world best's player, and its time in frames (-1: unknown)
     int bestFrames = -1;
-    int rank = -1;  // the player's (-1: unknown, or not on the board)
+    int rank = -1;        // the player's (-1: unknown, or not on the board)
+    std::string bestRun;  // the world best's run on the board, in digits (empty: unknown)
 };
 
 class FwBoard {
@@ -40,6 +43,14 @@ public:
     void Kept(int level);
     // What is known of the stage on the board (false: nothing, or boards are off).
     bool StandingOf(int level, FwBoardStanding& standing) const;
+    // The world best's run of the stage, once it is downloaded (kept in board-runs/): false
+    // while there is none whole, or it was played on another version of the stage.
+    bool WorldBestRun(int level, FwBestRun& run) const;
+    // The stage's next starts race the world best's ghost in place of the own one, until
+    // another stage starts (0: none).
+    void RaceNext(int level) { m_race = level; }
+    bool TakeRace(int level, FwBestRun& run);
+
     // A line for the player on the title ("World board refused the run of stage 3: ..."),
     // empty when there is none; each is shown until the player leaves the title.
     const std::string& Notice() const;
@@ -56,7 +67,7 @@ public:
     static constexpr int kFirstBackoff = 2, kLongestBackoff = 300;  // seconds
 
 private:
-    enum class Asked { Nothing, Register, Submit, Stages, Around };
+    enum class Asked { Nothing, Register, Submit, Stages, Around, Top, Run };
     using Clock = std::chrono::steady_clock;
 
     void Start(Asked asked, const std::string& method, const std::string& path,
@@ -66,6 +77,9 @@ private:
     void Submitted(int status, const std::string& body);
     void StagesFetched(const std::string& body);
     void AroundFetched(const std::string& body);
+    void TopFetched(const std::string& body);
+    void RunFetched(const std::string& body);
+    std::string RunFile(const std::string& stage, const std::string& run) const;
     // No answer, or one saying later: the next request waits, twice as long each time.
     void Later(int retryAfter);
     void Tell(std::string line);
@@ -96,6 +110,8 @@ private:
     int m_backoff = kFirstBackoff;
     bool m_fetchStages = false;
     std::deque<std::string> m_ranksToFetch;
+    std::deque<std::string> m_topsToFetch, m_runsToFetch;
+    int m_race = 0;
     std::map<std::string, FwBoardStanding> m_standings;  // by stage identity
     std::deque<std::string> m_notices;
     uint64_t m_changes = 0;

@@ -20,11 +20,12 @@ int ContinueLevel()
     return std::min(GetPlayerProgress().FirstNotCleared(), C_TitleMenu::StageCount());
 }
 
-// One stage: Play, Watch best run (when it has one kept), Back.
+// One stage: Play, Watch best run (when it has one kept), the world best's run to race or watch
+// (when boards are on and it is downloaded), Back.
 class C_StageScreen : public C_MenuScreen {
 public:
     C_StageScreen(int level, FwBestRun& run)
-        : m_level(level), m_menu("stage", ReadStageName(level), Rows(level, run), 560)
+        : m_run(run), m_level(level), m_menu("stage", ReadStageName(level), Rows(level, run), 560)
     {
     }
     const C_Menu& Menu() const override { return m_menu; }
@@ -32,20 +33,38 @@ public:
     {
         const C_Menu::Result r = m_menu.Step(in);
         if (r.back || r.chosen == kBack) stack.Pop();
-        if (r.chosen == kPlay) stack.Finish(Action::Play, m_level);
-        if (r.chosen == kWatch) stack.Finish(Action::Watch, m_level);
+        if (r.chosen == kPlay) {
+            GetBoard().RaceNext(0);
+            stack.Finish(Action::Play, m_level);
+        }
+        if (r.chosen == kWatch) {
+            GetPlayerProgress().LoadRun(m_level, m_run);
+            stack.Finish(Action::Watch, m_level);
+        }
+        if (r.chosen == kRaceWorld) {
+            GetBoard().RaceNext(m_level);
+            stack.Finish(Action::Play, m_level);
+        }
+        if (r.chosen == kWatchWorld && GetBoard().WorldBestRun(m_level, m_run))
+            stack.Finish(Action::Watch, m_level);
     }
 
 private:
-    enum Row { kPlay, kWatch, kBack };
+    enum Row { kPlay, kWatch, kRaceWorld, kWatchWorld, kBack };
     static std::vector<C_MenuItem> Rows(int level, FwBestRun& run)
     {
         std::vector<C_MenuItem> rows = {{kPlay, "Play"}};
         if (GetPlayerProgress().LoadRun(level, run)) rows.push_back({kWatch, "Watch best run"});
+        FwBestRun world;
+        if (GetBoard().WorldBestRun(level, world)) {
+            rows.push_back({kRaceWorld, "Race the world best"});
+            rows.push_back({kWatchWorld, "Watch the world best"});
+        }
         rows.push_back({kBack, "Back"});
         return rows;
     }
 
+    FwBestRun& m_run;
     int m_level;
     C_Menu m_menu;
 };
@@ -137,8 +156,10 @@ public:
         if (r.back) return stack.Pop();
         switch (r.chosen) {
             case kContinue:
+                GetBoard().RaceNext(0);
                 return stack.Finish(Action::Play, ContinueLevel());
             case kNewGame:
+                GetBoard().RaceNext(0);
                 return stack.Finish(Action::Play, 1);
             case kQuit:
                 return stack.Finish(Action::Quit);

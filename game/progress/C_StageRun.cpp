@@ -23,6 +23,8 @@ std::function<void(const FwBestRun&)>& WatchedGoalHook()
 }
 
 constexpr float kGhostAlpha = 0.35f;
+// Another player's ghost is told from the own by its colour.
+const float3 kRivalTint{1.0f, 0.3f, 0.2f};
 const float4 kTimerColour{1, 1, 1, 1};
 const float4 kBestColour{1.0f, 0.86f, 0.45f, 1};
 
@@ -57,7 +59,10 @@ void C_StageRun::Start(int level, std::vector<float> start, const FwBestRun* wat
     m_run.start = std::move(start);
     const FwPlayerProgress& progress = GetPlayerProgress();
     m_best = progress.Best(level);
-    m_hasGhost = !m_watching && GetPlayerSettings().Get().ghost && progress.LoadRun(level, m_ghost);
+    // The world best's ghost, when the player chose to race it, else the own best's.
+    m_rival = !m_watching && GetBoard().TakeRace(level, m_ghost);
+    m_hasGhost = m_rival || (!m_watching && GetPlayerSettings().Get().ghost &&
+                             progress.LoadRun(level, m_ghost));
 }
 
 void C_StageRun::OnWatchedGoal(std::function<void(const FwBestRun& played)> hook)
@@ -70,6 +75,7 @@ void C_StageRun::Skip(int level)
     Start(level, {});
     m_skipped = true;
     m_hasGhost = false;
+    m_rival = false;
 }
 
 FwRunLook C_StageRun::Look() const
@@ -129,7 +135,8 @@ const std::vector<float>* C_StageRun::Ghost() const
 
 void C_StageRun::DrawGhost(const C_Player& player) const
 {
-    if (const std::vector<float>* pose = Ghost()) player.DrawPose(*pose, kGhostAlpha);
+    if (const std::vector<float>* pose = Ghost())
+        player.DrawPose(*pose, kGhostAlpha, m_rival ? kRivalTint : float3{1, 1, 1});
 }
 
 void C_StageRun::DrawTimer() const

@@ -188,6 +188,25 @@ class BoardClient(unittest.TestCase):
             self.assertEqual(rows[50]["menu"], {
                 "name": "stages",
                 "item": "1  First Steps, %s   #2   World %s alice" % (time_shown, time_shown)})
+
+            # The world best's run came down with it: raced as a ghost (bob's own is off), and
+            # watched to its goal like a kept run.
+            with open(os.path.join(bob, "settings.ini"), "a") as f:
+                f.write("ghost = off\n")
+            to_stage = "0 none\n10 Space\n12 none\n20 S\n22 none\n30 Space\n32 none\n" \
+                       "40 W\n42 none\n50 Space\n52 none\n60 S\n62 none\n66 S\n68 none\n"
+            with open(script, "w") as f:
+                f.write(to_stage + "72 Space\n74 none\n")
+            rows, _ = play(bob, script, 200)
+            self.assertEqual(rows[70]["menu"], {"name": "stage", "item": "Race the world best"})
+            game = [r for r in rows if r["scene"] == "game"]
+            self.assertTrue(game and all(r["ghost"] is not None for r in game))
+            with open(script, "w") as f:
+                f.write(to_stage + "70 S\n71 none\n72 Space\n74 none\n")
+            rows, _ = play(bob, script, 700)
+            self.assertEqual(rows[71]["menu"], {"name": "stage", "item": "Watch the world best"})
+            goal = [r for r in rows if r["scene"] == "game" and r["goal"]]
+            self.assertTrue(goal and goal[0]["time"] == frames, goal[:1])
         finally:
             board.stop()
 
