@@ -548,8 +548,15 @@ bool FwBoard::StandingOf(int level, FwBoardStanding& standing) const
 void FwBoard::SaveBoardFile()
 {
     const std::string path = m_folder + "/board.ini";
-    if (m_file.Save(path, kBoardHeader))
+    if (m_file.Save(path, kBoardHeader)) {
+        // The token is the player's alone: not for other users of the machine to read.
+        std::error_code ec;
+        std::filesystem::permissions(path,
+                                     std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
         FwPersistUserFile(path);
+    }
     else
         std::fprintf(stderr, "breeze-rig: %s: cannot write the world board's file\n", path.c_str());
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The game against a real world board on loopback: a clear is registered, sent, ranked and shown
-to another player; a clear made offline waits in the outbox and goes at the next start; a board
-saying "later" keeps it there, and a refused run is told and dropped.
+to another player, whose stage select races and watches the world best's run; a clear made
+offline waits in the outbox and goes at the next start; a board saying "later" keeps it there,
+one that forgot the token has it forgotten, and a refused run is told and dropped.
 
   client_test.py --build DIR --source DIR --data DIR
 
@@ -60,11 +61,12 @@ class Board:
 
 
 class Busy:
-    """A board that registers anyone and answers every run 503 with Retry-After."""
+    """A board that registers anyone and answers every run with run_status (503 with
+    Retry-After unless told)."""
     TOKEN = "busy-board-token-0123456789"
     RETRY_AFTER = 30
 
-    def __init__(self):
+    def __init__(self, run_status=503):
         asked = self.asked = []
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -75,7 +77,7 @@ class Busy:
                 if self.path == "/v1/players":
                     self.answer(201, {"name": "carol", "token": Busy.TOKEN})
                 else:
-                    self.answer(503, {"error": "busy"}, Busy.RETRY_AFTER)
+                    self.answer(run_status, {"error": "busy"}, Busy.RETRY_AFTER)
 
             def do_GET(self):
                 asked.append("GET " + self.path.split("?")[0])
@@ -230,6 +232,19 @@ class BoardClient(unittest.TestCase):
             self.assertLess(time.monotonic() - started, Busy.RETRY_AFTER)
             self.assertEqual(len(outbox(carol)), 1)
             self.assertEqual(busy.asked, ["POST /v1/players", "POST /v1/runs Bearer " + Busy.TOKEN])
+            self.assertEqual(os.stat(os.path.join(carol, "board.ini")).st_mode & 0o777, 0o600)
+        finally:
+            busy.stop()
+
+        # A board that forgot the token: said once, the token forgotten, the run kept.
+        busy = Busy(401)
+        try:
+            profile("carol", busy.url, "carol")
+            _, printed = play(carol, os.path.join(ARGS.source, "tests/replays/stage1.txt"), 3,
+                              "--level", "1")
+            self.assertIn("World board did not know this player", printed)
+            self.assertNotRegex(read(os.path.join(carol, "board.ini")), r"(?m)^token =")
+            self.assertEqual(len(outbox(carol)), 1)
         finally:
             busy.stop()
 
