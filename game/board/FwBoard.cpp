@@ -30,11 +30,17 @@ constexpr size_t kMostOutbox = 256;
 // A run the board re-played: an hour of frames is far less.
 constexpr size_t kMostBoardRunBytes = 16u << 20;
 
+// Whatever the locale says: the board's words are ASCII.
+bool AsciiAlnum(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
 bool TokenValid(const std::string& token)
 {
     if (token.size() < 16 || token.size() > 256) return false;
     for (const char c : token)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+        if (!AsciiAlnum(c) && c != '-' && c != '_') return false;
     return true;
 }
 
@@ -43,7 +49,7 @@ bool IdentityValid(const std::string& id)
 {
     if (id.empty() || id.size() > 64) return false;
     for (const char c : id)
-        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+        if (!AsciiAlnum(c)) return false;
     return true;
 }
 
@@ -435,7 +441,7 @@ void FwBoard::AroundFetched(const std::string& body)
     const json answer = json::parse(body, nullptr, false);
     if (!answer.is_object() || !answer.contains("entries") || !answer["entries"].is_array()) return;
     const auto lower = [](std::string s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : s) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
         return s;
     };
     int rank = -1;
@@ -551,13 +557,11 @@ void FwBoard::SaveBoardFile()
     if (m_file.Save(path, kBoardHeader)) {
         // The token is the player's alone: not for other users of the machine to read.
         std::error_code ec;
-        std::filesystem::permissions(path,
-                                     std::filesystem::perms::owner_read |
-                                         std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::replace, ec);
+        std::filesystem::permissions(
+            path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            std::filesystem::perm_options::replace, ec);
         FwPersistUserFile(path);
-    }
-    else
+    } else
         std::fprintf(stderr, "breeze-rig: %s: cannot write the world board's file\n", path.c_str());
 }
 
