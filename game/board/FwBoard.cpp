@@ -62,7 +62,7 @@ std::string Said(const std::string& body)
         why = answer["error"].get<std::string>();
     std::string shown;
     for (const char c : why) {
-        if (shown.size() >= 90) {
+        if (shown.size() >= 64) {
             shown += "...";
             break;
         }

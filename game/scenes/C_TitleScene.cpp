@@ -170,7 +170,7 @@ void C_TitleScene::Draw()
     if (menu) menu->Draw(*menuView);
     // What the world board had to say, under whatever is open.
     if (const std::string& notice = GetBoard().Notice(); !notice.empty())
-        menuView->DrawHint(notice, 640, 700, 24, 0.5f);
+        menuView->DrawHint(notice, 640, 655, 22, 0.5f);
 }
 
 void C_TitleScene::WriteTrace(FwTraceRecord& record) const
