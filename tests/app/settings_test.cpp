@@ -2,13 +2,12 @@
 // and only a player's own runs (or --profile) read the file.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
-
-#include <unistd.h>
 
 #include "app/FwSettings.h"
 #include "game/progress/FwProgress.h"
