@@ -11,9 +11,10 @@
 
 #include "app/FwFramePacer.h"
 #include "app/FwMessages.h"
-#include "game/progress/FwProgress.h"
 #include "app/FwSettings.h"
 #include "assets/FwGameSystem.h"
+#include "game/board/FwBoard.h"
+#include "game/progress/FwProgress.h"
 #include "game/scenes/C_GameScene.h"
 #include "game/scenes/C_TitleScene.h"
 #include "game/stage/C_StageIdentity.h"
@@ -109,6 +110,10 @@ bool C_Application::Start()
         return false;
     }
     m_renderScale = FwRenderScale(ChosenRenderScale());
+    // Scripted runs with a profile call the board as a player's game would; without one
+    // they keep no progress, and so never call out.
+    const auto env = [](const char* name) -> const char* { return std::getenv(name); };
+    GetBoard().Open(FwProgressFolderOf(m_options, env), FwKeepsToTheDesign(m_options));
     m_pacer = std::make_unique<FwFramePacer>(*m_clock, m_targetFps);
     m_pacer->StartMeasuring();
     C_Scene* first = m_options.firstLevel > 0
@@ -132,6 +137,7 @@ bool C_Application::Step(bool draw)
     if (GetInput().SourceFinished()) return false;
     if (!m_window.IsOpen()) return false;
     GetSoundManager()->Update();
+    GetBoard().Update();
     m_stepStart = FwFrameStats::Clock::now();
     const bool screenshot = m_window.TakeScreenshotRequest();
     for (const auto& shot : m_options.screenshots) draw = draw || shot.frame == frame;
@@ -193,6 +199,7 @@ void C_Application::Pace(bool wait)
 
 void C_Application::Finish()
 {
+    GetBoard().Close();
     GetInput().StopRecording();
     m_trace.Close();
     m_stats.Close();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/FwHttp.h"
 #include "platform/FwInput.h"
 #include "platform/FwUserFolders.h"
 #include "platform/FwUserStorage.h"
@@ -207,6 +208,30 @@ FwSetting Pad(const FwActionInfo& action)
     return s;
 }
 
+// A text the player types; empty is none.
+FwSetting Text(const char* key, const char* label, Field<std::string> field, const char* needs,
+               bool (*valid)(std::string_view), std::string typed, size_t longest)
+{
+    FwSetting s;
+    s.key = key;
+    s.needs = needs;
+    s.read = [field, valid, needs = s.needs](std::string_view text,
+                                             FwSettings& out) -> std::string {
+        if (!text.empty() && !valid(text)) return needs;
+        out.*field = std::string(text);
+        return {};
+    };
+    s.write = [field](const FwSettings& in) { return in.*field; };
+    s.label = label;
+    s.typed = std::move(typed);
+    s.longest = longest;
+    s.onlyChanged = true;
+    s.shownOf = [](const FwSettings&) { return 0; };
+    s.choose = [](FwSettings&, int) {};
+    s.effect = FwSettingEffect::Board;
+    return s;
+}
+
 // Any number from the first step to the last; the options row steps through the steps,
 // shown as factors.
 FwSetting Factor(const char* key, const char* label, Field<float> field, float byDefault,
@@ -314,7 +339,14 @@ std::vector<FwSetting> MakeTable()
               kAuto, FwSettingEffect::RenderScale),
         Switch("stage_timer", "Stage timer", FieldRef<&FwSettings::stageTimer>, true),
         Switch("ghost", "Ghost of the best run", FieldRef<&FwSettings::ghost>, true),
+        Switch("board", "World boards", FieldRef<&FwSettings::board>, false),
+        Text("board_url", "Board address", &FwSettings::boardUrl,
+             "needs an http:// or https:// address", FwBoardUrlValid, ".:/-_", 200),
+        Text("board_name", "Board name", &FwSettings::boardName,
+             "needs 3 to 16 letters, digits, spaces, _ or - (no space first or last)",
+             FwBoardNameValid, " _-", 16),
     };
+    table[table.size() - 3].effect = FwSettingEffect::Board;
     // The controls: look_toggle, then each rebindable action's keys and pad button.
     table.push_back(AControl(Switch("look_toggle", "Look at the stage:",
                                     [](FwSettings& s) -> bool& { return s.bindings.lookToggle; },
@@ -327,6 +359,23 @@ std::vector<FwSetting> MakeTable()
 }
 
 }  // namespace
+
+bool FwBoardNameValid(std::string_view name)
+{
+    if (name.size() < 3 || name.size() > 16 || name.front() == ' ' || name.back() == ' ')
+        return false;
+    for (const char c : name)
+        if (!(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9') &&
+            c != ' ' && c != '_' && c != '-')
+            return false;
+    return true;
+}
+
+bool FwBoardUrlValid(std::string_view url)
+{
+    std::string origin, path;
+    return url.size() <= 200 && FwSplitUrl(std::string(url), origin, path);
+}
 
 bool BindableKey(FwKey key)
 {

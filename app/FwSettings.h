@@ -32,13 +32,18 @@ struct FwSettings {
     float renderScale{};  // FwRunOptions::kRenderScaleAuto, or 1, 0.85, 0.7, 0.5
     bool stageTimer{};    // the time in a corner while a stage is played
     bool ghost{};         // the best run raced as a ghost
+    // A world board: off unless the player turns it on (then the game calls its address
+    // only), and the name the player is known by there.
+    bool board{};
+    std::string boardUrl;
+    std::string boardName;
     // The keys and pad buttons of the actions (the fixed ones as FwBindings::Defaults() has
     // them), and whether looking at the stage toggles.
     FwBindings bindings = FwBindings::Defaults();
 };
 
 // What the game must do at once when a setting changes, besides keeping it.
-enum class FwSettingEffect { None, SoundLevels, Fullscreen, RenderScale };
+enum class FwSettingEffect { None, SoundLevels, Fullscreen, RenderScale, Board };
 // Where the player changes it: a row of the options screen or of the controls screen, or a
 // cell of the controls screen's table (keys and pad buttons).
 enum class FwSettingPlace { Options, Controls, ControlsTable };
@@ -63,6 +68,10 @@ struct FwSetting {
     std::function<int(const FwSettings&)> shownOf;
     std::function<void(FwSettings&, int)> choose;
     bool desktopOnly = false;  // a page cannot leave its tab's size
+    // A row the player types into (a name, an address): the characters it takes besides
+    // letters and digits, and at most how many (typed empty: not such a row).
+    std::string typed;
+    size_t longest = 0;
     FwSettingPlace place = FwSettingPlace::Options;
     FwSettingEffect effect = FwSettingEffect::None;
 };
@@ -78,6 +87,12 @@ bool BindableKey(FwKey key);
 bool BindablePad(FwPadButton pad);
 std::string KeysSettingKey(FwAction action);
 std::string PadSettingKey(FwAction action);
+
+// A name a world board takes: 3 to 16 ASCII letters, digits, spaces, _ or -, no space first
+// or last.
+bool FwBoardNameValid(std::string_view name);
+// A board's address the game can call: http or https, at most 200 characters.
+bool FwBoardUrlValid(std::string_view url);
 
 // Each key of the file that is there and sound sets its setting; one that is not keeps
 // the default and adds "path:line: key why; the default is kept" to problems.

@@ -41,7 +41,7 @@ target_link_options(game PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
-  -sENVIRONMENT=web -lopenal
+  -sENVIRONMENT=web -sFETCH=1 -lopenal
   --preload-file "${BREEZE_WEB_DATA}@/Data"
   --exclude-file "*.manifest")
 # The content tool rewrites its manifest on every build, so a changed Data/ repacks the page.

@@ -183,6 +183,9 @@ void FwModelShader::BindMaterial(const FwMaterial& m, float alpha)
     Material& block = m_cbMaterial.Edit().g_Material;
     block.BaseColor = m.baseColorFactor;
     block.BaseColor.w *= alpha;
+    block.BaseColor.x *= m_tint.x;
+    block.BaseColor.y *= m_tint.y;
+    block.BaseColor.z *= m_tint.z;
     block.Emissive = m.emissiveFactor;
     block.Metallic = m.metallic;
     block.Roughness = m.roughness;

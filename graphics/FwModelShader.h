@@ -72,6 +72,9 @@ public:
     void DrawDepth(const FwModel* model);
 
     void SetUVOffset(float2 offset) { m_cbObject.Edit().g_UVOffset = offset; }
+    // Multiplies every material's base colour from the next material bound on (1, 1, 1: as
+    // designed); a ghost of another player's run wears one.
+    void SetTint(float3 tint) { m_tint = tint; }
     void SetLightEnable(int32_t enable) { m_cbObject.Edit().g_LightEnable = enable; }
     // Faces nearer the eye than end fade out smoothly, to nothing at start (0 <= start < end);
     // SetNearFade(0, 0) turns it off. A node wholly beyond end is drawn with the program it
@@ -109,6 +112,7 @@ private:
     FwShaderProgram m_program;
     std::array<FwGpuShaderRef, 128> m_pixelVariants;
     FwGpuBlendStateRef m_noColour;
+    float3 m_tint{1, 1, 1};
     bool m_depthOnly = false;
     bool m_nodeNearEye = false;  // the node being drawn comes within the near fade
     uint32_t m_materialBits = kBaseTex | kEmissiveTex | kMrTex;

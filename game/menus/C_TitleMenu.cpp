@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/board/FwBoard.h"
 #include "game/menus/C_OptionsScreen.h"
 #include "game/progress/C_StageRun.h"
 #include "game/stage/C_LevelReader.h"
@@ -19,11 +20,12 @@ int ContinueLevel()
     return std::min(GetPlayerProgress().FirstNotCleared(), C_TitleMenu::StageCount());
 }
 
-// One stage: Play, Watch best run (when it has one kept), Back.
+// One stage: Play, Watch best run (when it has one kept), the world best's run to race or watch
+// (when boards are on and it is downloaded), Back.
 class C_StageScreen : public C_MenuScreen {
 public:
     C_StageScreen(int level, FwBestRun& run)
-        : m_level(level), m_menu("stage", ReadStageName(level), Rows(level, run), 560)
+        : m_run(run), m_level(level), m_menu("stage", ReadStageName(level), Rows(level, run), 560)
     {
     }
     const C_Menu& Menu() const override { return m_menu; }
@@ -31,20 +33,38 @@ public:
     {
         const C_Menu::Result r = m_menu.Step(in);
         if (r.back || r.chosen == kBack) stack.Pop();
-        if (r.chosen == kPlay) stack.Finish(Action::Play, m_level);
-        if (r.chosen == kWatch) stack.Finish(Action::Watch, m_level);
+        if (r.chosen == kPlay) {
+            GetBoard().RaceNext(0);
+            stack.Finish(Action::Play, m_level);
+        }
+        if (r.chosen == kWatch) {
+            GetPlayerProgress().LoadRun(m_level, m_run);
+            stack.Finish(Action::Watch, m_level);
+        }
+        if (r.chosen == kRaceWorld) {
+            GetBoard().RaceNext(m_level);
+            stack.Finish(Action::Play, m_level);
+        }
+        if (r.chosen == kWatchWorld && GetBoard().WorldBestRun(m_level, m_run))
+            stack.Finish(Action::Watch, m_level);
     }
 
 private:
-    enum Row { kPlay, kWatch, kBack };
+    enum Row { kPlay, kWatch, kRaceWorld, kWatchWorld, kBack };
     static std::vector<C_MenuItem> Rows(int level, FwBestRun& run)
     {
         std::vector<C_MenuItem> rows = {{kPlay, "Play"}};
         if (GetPlayerProgress().LoadRun(level, run)) rows.push_back({kWatch, "Watch best run"});
+        FwBestRun world;
+        if (GetBoard().WorldBestRun(level, world)) {
+            rows.push_back({kRaceWorld, "Race the world best"});
+            rows.push_back({kWatchWorld, "Watch the world best"});
+        }
         rows.push_back({kBack, "Back"});
         return rows;
     }
 
+    FwBestRun& m_run;
     int m_level;
     C_Menu m_menu;
 };
@@ -53,10 +73,18 @@ private:
 // id is its stage's number.
 class C_StagesScreen : public C_MenuScreen {
 public:
-    C_StagesScreen(int level, FwBestRun& run) : m_run(run), m_menu(Open(level)) {}
+    C_StagesScreen(int level, FwBestRun& run)
+        : m_run(run), m_menu(Open(level)), m_boardChanges(GetBoard().Changes())
+    {
+    }
     const C_Menu& Menu() const override { return m_menu; }
     void Update(const C_MenuInput& in, C_MenuStack& stack) override
     {
+        // The board answered while the list is open: it shows what it said.
+        if (GetBoard().Changes() != m_boardChanges) {
+            m_boardChanges = GetBoard().Changes();
+            m_menu = Open(m_menu.SelectedId());
+        }
         const C_Menu::Result r = m_menu.Step(in);
         if (r.back || r.chosen == kBack)
             stack.Pop();
@@ -65,6 +93,14 @@ public:
     }
     // Back from a stage: the list is made again, on that stage.
     void Returned() override { m_menu = Open(m_menu.SelectedId()); }
+    // The trace names the row and what it shows.
+    std::string TraceItem() const override
+    {
+        const int i = m_menu.Selected();
+        const std::string& detail = m_menu.Items()[static_cast<size_t>(i)].detail;
+        if (!GetBoard().On() || detail.empty()) return m_menu.SelectedLabel();
+        return m_menu.SelectedLabel() + ", " + detail;
+    }
 
 private:
     static constexpr int kBack = 0;
@@ -84,16 +120,28 @@ private:
                 row.detail = C_StageRun::Format(progress.Best(n));
             else if (progress.EarlierBest(n) >= 0)
                 row.detail = C_StageRun::Format(progress.EarlierBest(n)) + " (old)";
+            // The world's best and the player's place beside the own best.
+            FwBoardStanding standing;
+            if (GetBoard().StandingOf(n, standing)) {
+                std::string world;
+                if (standing.rank > 0) world = "#" + std::to_string(standing.rank);
+                if (standing.bestFrames > 0)
+                    world += (world.empty() ? "" : "   ") + std::string("World ") +
+                             C_StageRun::Format(standing.bestFrames) + " " + standing.bestName;
+                row.detail = row.detail.empty() ? world : row.detail + "   " + world;
+            }
             rows.push_back(row);
         }
         rows.push_back({kBack, "Back"});
-        C_Menu menu("stages", "STAGE SELECT", rows, 760, 8);
+        // Room for the world's best beside the own when boards are on.
+        C_Menu menu("stages", "STAGE SELECT", rows, GetBoard().On() ? 1160 : 760, 8);
         menu.Select(std::clamp(level - 1, 0, static_cast<int>(rows.size()) - 1));
         return menu;
     }
 
     FwBestRun& m_run;
     C_Menu m_menu;
+    uint64_t m_boardChanges;
 };
 
 // Continue, Stage select, New game, Options and, on the desktop, Quit.
@@ -108,8 +156,10 @@ public:
         if (r.back) return stack.Pop();
         switch (r.chosen) {
             case kContinue:
+                GetBoard().RaceNext(0);
                 return stack.Finish(Action::Play, ContinueLevel());
             case kNewGame:
+                GetBoard().RaceNext(0);
                 return stack.Finish(Action::Play, 1);
             case kQuit:
                 return stack.Finish(Action::Quit);

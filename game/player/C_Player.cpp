@@ -423,7 +423,7 @@ std::vector<float> C_Player::Pose() const
             boltLift,   cock,       kiteOpenScale, sailStretch};
 }
 
-void C_Player::DrawPose(const std::vector<float>& pose, float alpha) const
+void C_Player::DrawPose(const std::vector<float>& pose, float alpha, float3 tint) const
 {
     if (pose.size() != kPoseSize) return;
     const float4x4 body =
@@ -441,10 +441,12 @@ void C_Player::DrawPose(const std::vector<float>& pose, float alpha) const
         {ballModel, &body},        {rollerModel, &roller}, {boltModel, &bolt},
         {weathercockModel, &cock}, {kitePoleModel, &pole}, {kiteSailModel, &sail},
     };
+    shader.SetTint(tint);
     for (const auto& [model, matrix] : parts) {
         shader.m_worldMatrix = *matrix;
         shader.DrawModel(model, alpha);
     }
+    shader.SetTint({1, 1, 1});
 }
 
 }  // namespace fw

@@ -52,7 +52,7 @@ public:
     static constexpr size_t kPoseSize = 9;
     std::vector<float> Pose() const;
     // The rig's models at a pose, faded by alpha (the ghost), with this rig's models.
-    void DrawPose(const std::vector<float>& pose, float alpha) const;
+    void DrawPose(const std::vector<float>& pose, float alpha, float3 tint = {1, 1, 1}) const;
 
     // Read-only views for the scene's trace, the pictures and the tests.
     float VerticalSpeed() const { return verticalSpeed; }

@@ -4,6 +4,7 @@
 
 #include "app/FwSettings.h"
 #include "app/FwTrace.h"
+#include "game/board/FwBoard.h"
 #include "game/menus/C_MenuText.h"
 #include "game/player/C_Player.h"
 #include "graphics/FwShaderManager.h"
@@ -22,6 +23,8 @@ std::function<void(const FwBestRun&)>& WatchedGoalHook()
 }
 
 constexpr float kGhostAlpha = 0.35f;
+// Another player's ghost is told from the own by its colour.
+const float3 kRivalTint{1.0f, 0.3f, 0.2f};
 const float4 kTimerColour{1, 1, 1, 1};
 const float4 kBestColour{1.0f, 0.86f, 0.45f, 1};
 
@@ -56,7 +59,10 @@ void C_StageRun::Start(int level, std::vector<float> start, const FwBestRun* wat
     m_run.start = std::move(start);
     const FwPlayerProgress& progress = GetPlayerProgress();
     m_best = progress.Best(level);
-    m_hasGhost = !m_watching && GetPlayerSettings().Get().ghost && progress.LoadRun(level, m_ghost);
+    // The world best's ghost, when the player chose to race it, else the own best's.
+    m_rival = !m_watching && GetBoard().TakeRace(level, m_ghost);
+    m_hasGhost = m_rival || (!m_watching && GetPlayerSettings().Get().ghost &&
+                             progress.LoadRun(level, m_ghost));
 }
 
 void C_StageRun::OnWatchedGoal(std::function<void(const FwBestRun& played)> hook)
@@ -69,6 +75,7 @@ void C_StageRun::Skip(int level)
     Start(level, {});
     m_skipped = true;
     m_hasGhost = false;
+    m_rival = false;
 }
 
 FwRunLook C_StageRun::Look() const
@@ -111,7 +118,10 @@ void C_StageRun::Frame(const FwActionEvent& input, const C_Player& player, bool 
     if (m_watching || m_time <= 0) return;
     m_newBest = GetPlayerProgress().Clear(m_level, m_run);
     m_notSaved = GetPlayerProgress().SaveFailed();
-    if (m_newBest) m_best = m_time;
+    if (m_newBest) {
+        m_best = m_time;
+        GetBoard().Kept(m_level);
+    }
 }
 
 const std::vector<float>* C_StageRun::Ghost() const
@@ -125,7 +135,8 @@ const std::vector<float>* C_StageRun::Ghost() const
 
 void C_StageRun::DrawGhost(const C_Player& player) const
 {
-    if (const std::vector<float>* pose = Ghost()) player.DrawPose(*pose, kGhostAlpha);
+    if (const std::vector<float>* pose = Ghost())
+        player.DrawPose(*pose, kGhostAlpha, m_rival ? kRivalTint : float3{1, 1, 1});
 }
 
 void C_StageRun::DrawTimer() const
@@ -159,6 +170,25 @@ void C_StageRun::WriteTrace(FwTraceRecord& record) const
         record.Add("ghost", float3{(*pose)[0], (*pose)[1], (*pose)[2]});
     else
         record.AddNull("ghost");
+    FwBoardStanding board;
+    if (GetBoard().StandingOf(m_level, board)) {
+        FwTraceRecord standing;
+        if (board.rank > 0)
+            standing.Add("rank", board.rank);
+        else
+            standing.AddNull("rank");
+        if (board.bestFrames > 0) {
+            FwTraceRecord best;
+            best.Add("name", board.bestName.c_str());
+            best.Add("frames", board.bestFrames);
+            standing.Add("world_best", best);
+        } else {
+            standing.AddNull("world_best");
+        }
+        record.Add("board", standing);
+    } else {
+        record.AddNull("board");
+    }
 }
 
 }  // namespace fw

@@ -71,6 +71,7 @@ private:
     FwBestRun m_run;
     FwBestRun m_ghost;
     bool m_hasGhost = false;
+    bool m_rival = false;  // the ghost is the world best's
     std::unique_ptr<C_MenuText> m_text;
 };
 

@@ -6,6 +6,7 @@
 #include "app/FwTrace.h"
 #include "assets/FwGameSystem.h"
 #include "assets/FwModel.h"
+#include "game/board/FwBoard.h"
 #include "game/menus/C_MenuView.h"
 #include "game/menus/C_TitleMenu.h"
 #include "game/progress/FwProgress.h"
@@ -59,6 +60,7 @@ void C_TitleScene::Update()
         if (clickSound) clickSound->Play(false, true);
         starting = true;
         startLevel = level;
+        GetBoard().NoticeShown();
     };
     if (menu) {
         const C_TitleMenu::Action action = menu->Update(in);
@@ -166,6 +168,9 @@ void C_TitleScene::Draw()
     }
     sprite.End();
     if (menu) menu->Draw(*menuView);
+    // What the world board had to say, under whatever is open.
+    if (const std::string& notice = GetBoard().Notice(); !notice.empty())
+        menuView->DrawHint(notice, 640, 655, 22, 0.5f);
 }
 
 void C_TitleScene::WriteTrace(FwTraceRecord& record) const

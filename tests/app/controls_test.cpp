@@ -93,3 +93,49 @@ TEST(Controls, ABindingIsChosenSwappedOnlyWhenConfirmedKeptAndPlayed)
 }
 
 }  // namespace
+
+// The board's name is typed on the options: Up three times from the first row wraps past Back
+// and Controls to it.
+TEST(Controls, ABoardNameIsTypedKeptOnlyWhenItIsOneAndCancelledByEscape)
+{
+    const std::string data = BuildTestData("board-name", {"tests/data/levels/fan-wind.txt"});
+    const std::string profile = fw::test::TestTemp() + "board-name-profile";
+    std::filesystem::create_directories(profile);
+    const std::string args = "--renderer null --profile " + profile;
+    const std::string toName =
+        "0 none\n10 O\n11 none\n15 Up\n16 none\n20 Up\n21 none\n"
+        "25 Up\n26 none\n30 Return\n31 none\n";
+
+    // "ri" is too short: Return says why and typing goes on; Shift types capitals and _,
+    // Backspace takes the last letter back.
+    const Trace typed = RunScript(data,
+                                  toName +
+                                      "35 LeftShift R\n36 none\n37 I\n38 none\n40 Return\n"
+                                      "41 none\n45 G\n46 none\n47 LeftShift -\n48 none\n"
+                                      "49 X\n50 none\n51 Backspace\n52 none\n53 2\n54 none\n"
+                                      "55 Space\n56 none\n57 .\n58 none\n60 Backspace\n"
+                                      "61 none\n62 Return\n63 none\n",
+                                  70, args);
+    ASSERT_EQ(typed.Size(), 70u);
+    EXPECT_EQ(typed[29]["menu"], Menu("options", "Board name"));
+    EXPECT_EQ(typed[32]["menu"], Menu("options", "Board name: _"));
+    EXPECT_EQ(typed[42]["menu"]["item"].get<std::string>().rfind("Board name: Ri_ (It needs 3", 0),
+              0u)
+        << typed[42]["menu"];
+    // A name takes no full stop; a space last is taken back before Return.
+    EXPECT_EQ(typed[59]["menu"], Menu("options", "Board name: Rig_2 _"));
+    EXPECT_EQ(typed[65]["menu"], Menu("options", "Board name"));
+    const std::string settings = ReadText(profile + "/settings.ini");
+    EXPECT_NE(settings.find("\nboard_name = Rig_2\n"), std::string::npos) << settings;
+    // Turning nothing on calls no board: the switch stays off.
+    EXPECT_EQ(settings.find("board = on"), std::string::npos) << settings;
+
+    // Escape leaves the name as it was (a letter without Shift is small).
+    const Trace cancelled = RunScript(
+        data, toName + "35 Backspace\n36 none\n37 Q\n38 none\n40 Escape\n41 none\n", 50, args);
+    ASSERT_EQ(cancelled.Size(), 50u);
+    EXPECT_EQ(cancelled[39]["menu"], Menu("options", "Board name: Rig_q_"));
+    EXPECT_EQ(cancelled[45]["menu"], Menu("options", "Board name"));
+    EXPECT_NE(ReadText(profile + "/settings.ini").find("\nboard_name = Rig_2\n"),
+              std::string::npos);
+}

@@ -2,6 +2,7 @@
 // and only a player's own runs (or --profile) read the file.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -25,7 +26,9 @@ const char* TestEnv(const char* name)
 
 FwSettings Read(const std::string& text, std::vector<std::string>& problems)
 {
-    const std::string path = testing::TempDir() + "settings-test.ini";
+    // ctest runs each case in a process of its own, at once: each reads its own file.
+    const std::string path =
+        testing::TempDir() + "settings-test-" + std::to_string(::getpid()) + ".ini";
     std::ofstream(path) << text;
     FwKeyValueFile file;
     file.Load(path, problems);
@@ -41,9 +44,14 @@ TEST(Settings, SoundValuesSetAndBadOnesKeepTheirDefault)
     std::vector<std::string> problems;
     const FwSettings set = Read(
         "music_volume = 40\neffects_volume = 0\nmouse_sensitivity = 2.5\ninvert_look = on\n"
-        "fullscreen = yes\nrender_scale = 70\n",
+        "fullscreen = yes\nrender_scale = 70\nboard = on\nboard_url = http://127.0.0.1:8090\n"
+        "board_name = Rig rider_1-\n",
         problems);
     EXPECT_TRUE(problems.empty());
+    EXPECT_TRUE(set.board);
+    EXPECT_EQ(set.boardUrl, "http://127.0.0.1:8090");
+    EXPECT_EQ(set.boardName, "Rig rider_1-");
+    EXPECT_FALSE(FwSettings().board) << "boards are off unless the player turns them on";
     EXPECT_EQ(set.musicVolume, 40);
     EXPECT_EQ(set.effectsVolume, 0);
     EXPECT_EQ(set.mouseSensitivity, 2.5f);
@@ -62,6 +70,19 @@ TEST(Settings, SoundValuesSetAndBadOnesKeepTheirDefault)
         {"mouse_sensitivity = nan", "settings.ini:2: mouse_sensitivity needs 0.25 to 4"},
         {"invert_look = maybe", "settings.ini:2: invert_look needs on or off"},
         {"render_scale = 60", "settings.ini:2: render_scale needs auto, 100, 85, 70 or 50"},
+        {"board_url = ftp://board.example",
+         "settings.ini:2: board_url needs an http:// or https:// address"},
+        {"board_url = http://board example",
+         "settings.ini:2: board_url needs an http:// or https:// address"},
+        {"board_name = ab",
+         "settings.ini:2: board_name needs 3 to 16 letters, digits, spaces, _ or - (no space first "
+         "or last)"},
+        {"board_name = seventeen_letters",
+         "settings.ini:2: board_name needs 3 to 16 letters, digits, spaces, _ or - (no space first "
+         "or last)"},
+        {"board_name = rig.rider",
+         "settings.ini:2: board_name needs 3 to 16 letters, digits, spaces, _ or - (no space first "
+         "or last)"},
     };
     for (const Case& c : cases) {
         problems.clear();
