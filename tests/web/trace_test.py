@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""The browser build's simulation gives the desktop's bits: a world board re-plays a run made
+in a browser on the desktop binary.
+
+Plays the whole game's committed replay (every stage, title to title) on the desktop build and
+on the page, both with the null renderer and unpaced, and compares the traces line for line,
+byte for byte. The stage replays are prefixes of it (checked here), so they are covered too.
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+NATIVE = os.path.join(ROOT, os.environ.get("BREEZE_NATIVE_BUILD", "build"))
+REPLAYS = os.path.join(ROOT, "tests", "replays")
+WHOLE = "full-game.txt"
+
+
+def held_per_frame(path):
+    """What a script holds on each frame up to its last line's frame."""
+    events = []
+    for line in open(path):
+        line = line.split("#", 1)[0].split()
+        if line:
+            events.append((int(line[0]), " ".join(line[1:])))
+    held = []
+    for (frame, what), (after, _) in zip(events, events[1:] + [(events[-1][0] + 1, None)]):
+        held += [what] * (after - frame)
+    return held
+
+
+def stage_replays_are_prefixes(failures):
+    whole = held_per_frame(os.path.join(REPLAYS, WHOLE))
+    stages = sorted(n for n in os.listdir(REPLAYS) if n.startswith("stage"))
+    for name in stages:
+        part = held_per_frame(os.path.join(REPLAYS, name))
+        if part != whole[:len(part)]:
+            failures.append("%s is not a prefix of %s" % (name, WHOLE))
+    return len(whole), len(stages)
+
+
+def first_difference(a, b):
+    """The keys whose text differs between two trace lines (nine digits each)."""
+    x, y = json.loads(a), json.loads(b)
+    keys = [k for k in sorted(set(x) | set(y)) if json.dumps(x.get(k)) != json.dumps(y.get(k))]
+    return ", ".join("%s: %s on the desktop, %s on the page" %
+                     (k, json.dumps(x.get(k)), json.dumps(y.get(k))) for k in keys[:4])
+
+
+def main():
+    failures = []
+    frames, stages = stage_replays_are_prefixes(failures)
+    work = tempfile.mkdtemp(prefix="breeze-web-trace-")
+    native = os.path.join(work, "native.txt")
+    script = os.path.join(REPLAYS, WHOLE)
+    subprocess.run([os.path.join(NATIVE, "breeze-rig"), "--headless", "--no-pacing",
+                    "--renderer", "null", "--frames", str(frames), "--input", script,
+                    "--trace", native, "--data", os.path.join(NATIVE, "test-data", "Data")],
+                   check=True, stdout=subprocess.DEVNULL, cwd=work)
+    page = os.path.join(work, "page")
+    query = "script=/tests/replays/%s&frames=%d&trace=1&unpaced=1&renderer=null" % (WHOLE, frames)
+    subprocess.run([sys.executable, os.path.join(ROOT, "tests", "web", "run_page.py"),
+                    "--out", page, "--query", query], check=True)
+
+    a = open(native).read().splitlines()
+    b = open(os.path.join(page, "trace.txt")).read().splitlines()
+    if len(a) != frames or len(b) != frames:
+        failures.append("%d frames played: %d traced on the desktop, %d on the page" %
+                        (frames, len(a), len(b)))
+    same = 0
+    for x, y in zip(a, b):
+        if x != y:
+            failures.append("frame %d differs: %s" % (same, first_difference(x, y)))
+            break
+        same += 1
+    print("web: %s (and %d stage replays in it): %d of %d frames traced the same, byte for byte"
+          % (WHOLE, stages, same, frames))
+    print("web: traces kept in %s" % work)
+    for failure in failures:
+        print("web: FAIL: " + failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
