@@ -11,9 +11,9 @@
 
 #include "app/FwFramePacer.h"
 #include "app/FwMessages.h"
-#include "game/progress/FwProgress.h"
 #include "app/FwSettings.h"
 #include "assets/FwGameSystem.h"
+#include "game/progress/FwProgress.h"
 #include "game/scenes/C_GameScene.h"
 #include "game/scenes/C_TitleScene.h"
 #include "game/stage/C_StageIdentity.h"
