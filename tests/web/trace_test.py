@@ -5,9 +5,12 @@ in a browser on the desktop binary.
 Plays the whole game's committed replay (every stage, title to title) on the desktop build and
 on the page, both with the null renderer and unpaced, and compares the traces line for line,
 byte for byte. The stage replays are prefixes of it (checked here), so they are covered too.
+The C libraries' transcendental functions differ between the builds, so the game's code calls
+its own (math/FwTrig.h): a call to the library's is named here even where no replay reaches it.
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -16,6 +19,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 NATIVE = os.path.join(ROOT, os.environ.get("BREEZE_NATIVE_BUILD", "build"))
 REPLAYS = os.path.join(ROOT, "tests", "replays")
 WHOLE = "full-game.txt"
+# Where the simulation lives; graphics/ and sound/ only make pictures and sound.
+GAME_CODE = ("math", "game", "app", "assets")
+# The C library's functions whose last bits differ between glibc and the browser's libm.
+LIBRARY_CALL = re.compile(r"\b(?:std::)?(?:sin|cos|tan|asin|acos|atan|atan2|sinh|cosh|tanh|"
+                          r"exp|exp2|expm1|log|log2|log10|log1p|pow|cbrt|hypot|erf|erfc|"
+                          r"tgamma|lgamma)f?\s*\(")
 
 
 def held_per_frame(path):
@@ -41,6 +50,19 @@ def stage_replays_are_prefixes(failures):
     return len(whole), len(stages)
 
 
+def library_calls(failures):
+    """Calls of the library's transcendental functions in the game's code, outside comments."""
+    for folder in GAME_CODE:
+        for base, _, names in os.walk(os.path.join(ROOT, folder)):
+            for name in sorted(n for n in names if n.endswith((".cpp", ".h"))):
+                path = os.path.join(base, name)
+                for number, line in enumerate(open(path), 1):
+                    code = line.split("//", 1)[0]
+                    if LIBRARY_CALL.search(code):
+                        failures.append("%s:%d calls the C library: %s (use math/FwTrig.h)" %
+                                        (os.path.relpath(path, ROOT), number, line.strip()))
+
+
 def first_difference(a, b):
     """The keys whose text differs between two trace lines (nine digits each)."""
     x, y = json.loads(a), json.loads(b)
@@ -51,6 +73,7 @@ def first_difference(a, b):
 
 def main():
     failures = []
+    library_calls(failures)
     frames, stages = stage_replays_are_prefixes(failures)
     work = tempfile.mkdtemp(prefix="breeze-web-trace-")
     native = os.path.join(work, "native.txt")
