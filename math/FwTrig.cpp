@@ -48,8 +48,8 @@ int Reduce(double x, double& r)
 {
     const double k = std::floor(x * kTwoOverPi + 0.5);
     r = ((x - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
-    const double q = std::fmod(k, 4.0);  // exact, and no cast of a huge k
-    return static_cast<int>(q < 0 ? q + 4 : q);
+    // k mod 4, exact in double and never a cast of a huge k.
+    return static_cast<int>(k - 4 * std::floor(k * 0.25));
 }
 
 // t >= 0, infinity included.
