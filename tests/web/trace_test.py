@@ -5,6 +5,8 @@ in a browser on the desktop binary.
 Plays the whole game's committed replay (every stage, title to title) on the desktop build and
 on the page, both with the null renderer and unpaced, and compares the traces line for line,
 byte for byte. The stage replays are prefixes of it (checked here), so they are covered too.
+Both keep their best runs in a fresh profile: the page's must be the desktop's to the byte, and
+each must be verified by the desktop binary's --verify, as a world board checks it.
 The C libraries' transcendental functions differ between the builds, so the game's code calls
 its own (math/FwTrig.h): a call to the library's is named here even where no replay reaches it.
 """
@@ -63,6 +65,31 @@ def library_calls(failures):
                                         (os.path.relpath(path, ROOT), number, line.strip()))
 
 
+def runs_checked(native, page, data, stages, failures):
+    """The page's kept runs are the desktop's, and the desktop verifies each."""
+    names = sorted(os.listdir(page)) if os.path.isdir(page) else []
+    if names != sorted(os.listdir(native)) or len(names) != stages:
+        failures.append("kept runs: %s on the desktop, %s on the page" %
+                        (sorted(os.listdir(native)), names))
+    verified = same = 0
+    for name in names:
+        kept = os.path.join(native, name)
+        if os.path.exists(kept) and open(os.path.join(page, name), "rb").read() == open(
+                kept, "rb").read():
+            same += 1
+        else:
+            failures.append("the page kept %s other than the desktop did" % name)
+        verdict = subprocess.run([os.path.join(NATIVE, "breeze-rig"), "--data", data, "--verify",
+                                  os.path.join(page, name)], capture_output=True, text=True)
+        if verdict.returncode == 0 and json.loads(verdict.stdout)["result"] == "verified":
+            verified += 1
+        else:
+            failures.append("the desktop does not verify the page's %s: %s" %
+                            (name, verdict.stdout.strip() or verdict.stderr.strip()))
+    print("web: %d runs kept on the page, %d the same bytes as the desktop's, %d verified there" %
+          (len(names), same, verified))
+
+
 def first_difference(a, b):
     """The keys whose text differs between two trace lines (nine digits each)."""
     x, y = json.loads(a), json.loads(b)
@@ -78,12 +105,14 @@ def main():
     work = tempfile.mkdtemp(prefix="breeze-web-trace-")
     native = os.path.join(work, "native.txt")
     script = os.path.join(REPLAYS, WHOLE)
+    data = os.path.join(NATIVE, "test-data", "Data")
     subprocess.run([os.path.join(NATIVE, "breeze-rig"), "--headless", "--no-pacing",
                     "--renderer", "null", "--frames", str(frames), "--input", script,
-                    "--trace", native, "--data", os.path.join(NATIVE, "test-data", "Data")],
+                    "--trace", native, "--data", data, "--profile", os.path.join(work, "profile")],
                    check=True, stdout=subprocess.DEVNULL, cwd=work)
     page = os.path.join(work, "page")
-    query = "script=/tests/replays/%s&frames=%d&trace=1&unpaced=1&renderer=null" % (WHOLE, frames)
+    query = "script=/tests/replays/%s&frames=%d&trace=1&unpaced=1&renderer=null&profile=1" % (
+        WHOLE, frames)
     subprocess.run([sys.executable, os.path.join(ROOT, "tests", "web", "run_page.py"),
                     "--out", page, "--query", query], check=True)
 
@@ -100,6 +129,8 @@ def main():
         same += 1
     print("web: %s (and %d stage replays in it): %d of %d frames traced the same, byte for byte"
           % (WHOLE, stages, same, frames))
+    runs_checked(os.path.join(work, "profile", "runs"), os.path.join(page, "runs"), data,
+                 stages, failures)
     print("web: traces kept in %s" % work)
     for failure in failures:
         print("web: FAIL: " + failure)
