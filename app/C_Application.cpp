@@ -91,6 +91,7 @@ int C_Application::Run()
     loop.pace = [this](bool wait) { Pace(wait); };
     loop.finish = [this] { Finish(); };
     loop.paced = m_options.pacing;
+    loop.draws = m_options.renderer != FwGpuBackend::Null;
     loop.clock = m_clock;
     FwRunFrameLoop(std::move(loop));
     return 0;

@@ -1,5 +1,7 @@
 #include "math/FwMath.h"
 
+#include "math/FwTrig.h"
+
 namespace fw {
 
 float3 Normalize(float3 a)
@@ -42,25 +44,30 @@ float4x4 float4x4::Scale(float x, float y, float z)
 
 float4x4 float4x4::RotationX(float a)
 {
-    float c = std::cos(a), s = std::sin(a);
+    float s, c;
+    FwSinCos(a, s, c);
     return Rows({1, 0, 0, 0}, {0, c, s, 0}, {0, -s, c, 0}, {0, 0, 0, 1});
 }
 
 float4x4 float4x4::RotationY(float a)
 {
-    float c = std::cos(a), s = std::sin(a);
+    float s, c;
+    FwSinCos(a, s, c);
     return Rows({c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}, {0, 0, 0, 1});
 }
 
 float4x4 float4x4::RotationZ(float a)
 {
-    float c = std::cos(a), s = std::sin(a);
+    float s, c;
+    FwSinCos(a, s, c);
     return Rows({c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1});
 }
 
 float4x4 float4x4::RotationAxis(float3 n, float a)
 {
-    float c = std::cos(a), s = std::sin(a), t = 1 - c;
+    float s, c;
+    FwSinCos(a, s, c);
+    const float t = 1 - c;
     return Rows({t * n.x * n.x + c, t * n.x * n.y + s * n.z, t * n.x * n.z - s * n.y, 0},
                 {t * n.x * n.y - s * n.z, t * n.y * n.y + c, t * n.y * n.z + s * n.x, 0},
                 {t * n.x * n.z + s * n.y, t * n.y * n.z - s * n.x, t * n.z * n.z + c, 0},
@@ -83,7 +90,7 @@ float4x4 float4x4::LookAtLH(float3 eye, float3 target, float3 up)
 
 float4x4 float4x4::PerspectiveFovLH(float fovY, float aspect, float nearZ, float farZ)
 {
-    float h = std::cos(0.5f * fovY) / std::sin(0.5f * fovY);
+    float h = FwCos(0.5f * fovY) / FwSin(0.5f * fovY);
     float w = h / aspect;
     float range = farZ / (farZ - nearZ);
     return Rows({w, 0, 0, 0}, {0, h, 0, 0}, {0, 0, range, 1}, {0, 0, -range * nearZ, 0});

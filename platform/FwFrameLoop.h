@@ -17,6 +17,9 @@ struct FwFrameLoop {
     std::function<void()> finish;
     // Keep the designed 60 frames a second; unpaced runs go as fast as they can.
     bool paced = true;
+    // False when nothing is ever drawn (the null renderer): a browser then plays an unpaced
+    // run's frames in batches instead of one per animation frame.
+    bool draws = true;
     // The desktop's time and sleep; null: the system clock.
     FwClock* clock = nullptr;
 };
@@ -30,6 +33,9 @@ constexpr double kFwFrameMs = 16.0;
 // racing through the time it missed; a machine that draws under 8 pictures a second plays
 // slower rather than in leaps.
 constexpr int kFwMostFramesPerCallback = 8;
+// How long a browser's animation frame may spend on a batch of frames that draw nothing,
+// so the page still answers between batches.
+constexpr double kFwBatchMs = 12.0;
 
 // The game frames an animation frame owes after `elapsedMs` more passed; `owedMs` carries
 // the part of a frame left over to the next callback.

@@ -8,6 +8,7 @@
 #include "game/player/RayCast.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
+#include "math/FwTrig.h"
 #include "platform/FwInput.h"
 #include "sound/FwSoundEffect.h"
 #include "sound/FwSoundInstance.h"
@@ -49,7 +50,7 @@ void PlayOnce(const std::shared_ptr<FwSoundInstance>& sound)
 // arccos of the unit vector's z in degrees, negative towards -x.
 float YawOfUnit(float3 n)
 {
-    const float yaw = std::acos(std::clamp(n.z, -1.0f, 1.0f)) * kRadToDeg;
+    const float yaw = FwAcos(std::clamp(n.z, -1.0f, 1.0f)) * kRadToDeg;
     return n.x < 0 ? -yaw : yaw;
 }
 
@@ -263,10 +264,10 @@ void C_Player::Move()
 {
     if (grounded) SetVolume(sounds.roller, kRollerVolume);
     const float yawRadians = yaw * kDegToRad;
-    const float3 facing = Normalize({std::sin(yawRadians), 0, std::cos(yawRadians)});
+    const float3 facing = Normalize({FwSin(yawRadians), 0, FwCos(yawRadians)});
     const float3 wanted = Normalize(heading);
     const float q = std::clamp(Dot(facing, wanted), -1.0f, 1.0f);
-    const float angle = std::acos(q) * kRadToDeg;
+    const float angle = FwAcos(q) * kRadToDeg;
     if (angle > 0) {
         const float step = angle >= kTurnStepFrom ? kTurnStep : angle;
         if (Normalize(Cross(facing, wanted)).y > 0.9f)
@@ -418,7 +419,7 @@ bool C_Player::LoadMotion(const std::vector<float>& motion)
 std::vector<float> C_Player::Pose() const
 {
     // A weathercock only ever turns about the vertical.
-    const float cock = std::atan2(weathercockRotation[2][0], weathercockRotation[0][0]);
+    const float cock = FwAtan2(weathercockRotation[2][0], weathercockRotation[0][0]);
     return {position.x, position.y, position.z,    yaw,        rollAngle,
             boltLift,   cock,       kiteOpenScale, sailStretch};
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "assets/FwModel.h"
+#include "math/FwTrig.h"
 
 namespace fw {
 
@@ -126,7 +127,7 @@ bool RayHitOnModel(const FwModel& model, const float4x4& world, float3 origin, f
 float YawOfDirection(float x, float z)
 {
     const float3 d = Normalize(float3{x, 0, z});
-    const float yaw = std::acos(std::clamp(d.z, -1.0f, 1.0f)) * kRadToDeg;
+    const float yaw = FwAcos(std::clamp(d.z, -1.0f, 1.0f)) * kRadToDeg;
     return d.x < 0 ? -yaw : yaw;
 }
 

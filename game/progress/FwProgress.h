@@ -24,10 +24,11 @@ namespace fw {
 // and sail.
 constexpr size_t kRunPoseSize = 9;
 // The version of the rules a run is played by: raised whenever the game would play a kept
-// run's input differently, so older runs are not raced or watched off their course. Runs of
-// version 1 kept the keys of the designed game, which play the same as today's actions.
-constexpr int kRulesVersion = 2;
-constexpr int kOldestPlayableRules = 1;
+// run's input differently, so older runs are not raced or watched off their course. Version
+// 1 kept keys, 2 actions; 3 plays them with the game's own trigonometry, the same bits in
+// every build, which moved the designed game's numbers in their last digits.
+constexpr int kRulesVersion = 3;
+constexpr int kOldestPlayableRules = 3;
 // Longer than any stage is played (an hour): a bigger time is damage, and is never kept.
 constexpr int kMostRunFrames = 225000;
 // A run's file: its poses and input at the longest, with room to spare.

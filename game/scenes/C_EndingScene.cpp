@@ -13,6 +13,7 @@
 #include "game/stage/C_Skydome.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
+#include "math/FwTrig.h"
 #include "platform/FwInput.h"
 #include "platform/FwPicture.h"
 #include "sound/FwSoundEffect.h"
@@ -79,7 +80,7 @@ void C_EndingScene::PrepareCamera()
 {
     // The sky turns slowly past a view lifted above the horizon.
     const float yaw = static_cast<float>(frames) * 0.05f * kDegToRad;
-    const float3 eye{0, 0, 0}, ahead{std::sin(yaw), 0.35f, std::cos(yaw)};
+    const float3 eye{0, 0, 0}, ahead{FwSin(yaw), 0.35f, FwCos(yaw)};
     FwShaderManager* shaders = GetShaderManager();
     const float4x4 view = float4x4::LookAtLH(eye, ahead, float3{0, 1, 0});
     shaders->SetView(view);

@@ -12,6 +12,7 @@
 #include "game/stage/C_StageObjectKinds.h"
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
+#include "math/FwTrig.h"
 #include "sound/FwSoundEffect.h"
 #include "sound/FwSoundInstance.h"
 
@@ -124,7 +125,7 @@ void C_Stage::Update()
     tapeWorld = turn * tapeWorld;
     rippleWorld = turn * StepRipple(rippleScale, rippleFrame, rippleCountdown) * tapeWorld;
 
-    const float bob = 0.08f * std::sin(bobAngle * kDegToRad);
+    const float bob = 0.08f * FwSin(bobAngle * kDegToRad);
     rippleWorld[3][1] += bob;
     tapeWorld[3][1] += bob;
     bobAngle += 2;

@@ -9,6 +9,7 @@
 #include "graphics/FwDirect3D.h"
 #include "graphics/FwShaderManager.h"
 #include "graphics/FwTexture.h"
+#include "math/FwTrig.h"
 
 namespace fw {
 
@@ -27,7 +28,9 @@ const WindDirectionInfo kDirections[4] = {
 // that streak does not curl but shrinks very slowly.
 float4x4 CurlAbout(float3 axis, float angle)
 {
-    const float c = std::cos(angle), s = std::sin(angle), t = 1 - c;
+    float s, c;
+    FwSinCos(angle, s, c);
+    const float t = 1 - c;
     const float x = axis.x, y = axis.y, z = axis.z;
     return float4x4::Rows({t * x * x + c, t * x * y + s * z, t * x * z - s * y, 0},
                           {t * x * y - s * z, t * y * y + c, t * y * z + s * x, 0},

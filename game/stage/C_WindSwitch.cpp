@@ -9,6 +9,7 @@
 #include "game/stage/C_Ripple.h"
 #include "game/stage/C_WindManager.h"
 #include "graphics/FwShaderManager.h"
+#include "math/FwTrig.h"
 #include "sound/FwSoundEffect.h"
 #include "sound/FwSoundInstance.h"
 
@@ -84,7 +85,7 @@ void C_WindSwitch::Ripple()
 
 void C_WindSwitch::Bob()
 {
-    const float d = 0.02f * std::sin(bobAngle * kDegToRad);
+    const float d = 0.02f * FwSin(bobAngle * kDegToRad);
     rippleWorld[3][1] += d;
     pointerWorld[3][1] += d;
     bobAngle += 4;

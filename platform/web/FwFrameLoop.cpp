@@ -16,6 +16,9 @@ void OnAnimationFrame(void* arg)
 {
     auto& page = *static_cast<PageLoop*>(arg);
     int frames = 1;
+    // Nothing to show: the frames need not wait for the browser's pictures.
+    const double batchEnd =
+        !page.loop.paced && !page.loop.draws ? emscripten_get_now() + kFwBatchMs : 0;
     if (page.loop.paced) {
         // One game frame per 16 ms that passed, whatever the display's refresh rate.
         const double now = emscripten_get_now();
@@ -33,6 +36,7 @@ void OnAnimationFrame(void* arg)
             return;
         }
         page.loop.pace(false);
+        if (i == frames - 1 && emscripten_get_now() < batchEnd) ++frames;
     }
 }
 

@@ -471,10 +471,10 @@ TEST(GameBinary, FullScalePicturesAreUnchanged)
     ExpectPictures({{40, 0xbbfe730448a1c43aull, "the title fading out, its options hint"},
                     {100, 0xee0c9e0e924c266aull, "stage 1 with its name, the timer"},
                     {603, 0xc83e86f66c19917cull, "stage 1 cleared, its time, the prompt"},
-                    {1348, 0x348333d7db611facull, "stage 3, the updraft"},
-                    {2357, 0xcbff7df42e19a62cull, "stage 5 with its name, the wind"},
-                    {3022, 0x4de93f8c638b6b78ull, "stage 6"},
-                    {3843, 0x7f3276b304c64d67ull, "stage 7"},
+                    {1348, 0xfe78ecbbe3e4c4b3ull, "stage 3, the updraft"},
+                    {2357, 0x1a283a28c4b6288aull, "stage 5 with its name, the wind"},
+                    {3022, 0x9d5ee2e1a75fb7beull, "stage 6"},
+                    {3843, 0xbd90d538692e15ceull, "stage 7"},
                     {5382, 0xb0bee16e6ced824aull, "stage 8 cleared, fading"},
                     {9964, 0xde666527c775c2eaull, "stage 15 cleared, its time, fading"},
                     {10970, 0x9e06cfa9fa3e44feull, "the ending, the whole game's time"}},
@@ -491,8 +491,8 @@ TEST(GameBinary, WithoutTheTimerAStageIsTheDesignedPicture)
     std::filesystem::create_directories(profile);
     std::ofstream(profile + "/settings.ini") << "stage_timer = off\n";
     ExpectPictures({{100, 0x25648ef6a69f8456ull, "stage 1 with its name"},
-                    {1348, 0x788e42b3769ed8deull, "stage 3, the updraft"},
-                    {3843, 0x768d17f6a4c44463ull, "stage 7"},
+                    {1348, 0x9614f55dd608c429ull, "stage 3, the updraft"},
+                    {3843, 0x12ec7874ecd37f0aull, "stage 7"},
                     {7939, 0x8747b17dd6428734ull, "stage 13, through the curtain"}},
                    "no-timer", "--profile " + profile);
     std::filesystem::remove_all(profile);

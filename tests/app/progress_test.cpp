@@ -84,7 +84,8 @@ TEST(Progress, ARunOfTheFirstRulesReadsItsKeysAsTheirActions)
 {
     FwBestRun run = KeptRun(5, 6);
     std::string text = fw::FwBestRunText(run);
-    text.replace(text.find("rules 2"), 7, "rules 1");
+    const std::string rules = "rules " + std::to_string(fw::kRulesVersion);
+    text.replace(text.find(rules), rules.size(), "rules 1");
     text.replace(text.find("input 0 none"), 12, "input 0 Space LShift K Escape");
     text.replace(text.find("input 3 forward"), 15, "input 3 W A");
     FwBestRun back;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "SceneRun.h"
+#include "game/progress/FwProgress.h"
 #include "tests/game/GameData.h"
 
 namespace {
@@ -120,7 +121,8 @@ TEST(Verify, ARunThatDoesNotHoldIsRefusedWithWhatHappened)
         {"another stage", Replace(good, "stage ", "stage 0"), 3, "unknown_stage",
          "no stage here has the identity"},
         {"cut short", good.substr(0, good.rfind("\npose") + 1), 2, "damaged", "poses for"},
-        {"rules of a later game", Replace(good, "rules 2", "rules 9"), 1, "refused",
+        {"rules of a later game",
+         Replace(good, "rules " + std::to_string(fw::kRulesVersion), "rules 9"), 1, "refused",
          "played by rules 9"},
     };
     for (const auto& c : cases) {

@@ -3,7 +3,8 @@
 
 Serves build-web/ (and the repository's tests/ under /tests/) on 127.0.0.1, opens the page
 with the given query, waits for the page to POST its results to /result, and writes them to
-OUT: trace.txt, stats.csv, shot-FRAME.png, log.txt and result.json (timings, failure).
+OUT: trace.txt, stats.csv, shot-FRAME.png, runs/ (the best runs kept), log.txt and result.json
+(timings, failure).
 """
 import argparse
 import base64
@@ -147,6 +148,10 @@ def main():
         if result.get(key) is not None:
             with open(os.path.join(args.out, name), "w") as f:
                 f.write(result[key])
+    for name, text in (result.get("runs") or {}).items():
+        os.makedirs(os.path.join(args.out, "runs"), exist_ok=True)
+        with open(os.path.join(args.out, "runs", os.path.basename(name)), "w") as f:
+            f.write(text)
     for frame, data in (result.get("shots") or {}).items():
         if data:
             with open(os.path.join(args.out, "shot-%s.png" % frame), "wb") as f:

@@ -2,10 +2,10 @@
 """The browser build plays the same game as the desktop build.
 
 Plays stage 1's recorded route from the title in both: headless on the desktop build, and in
-headless Chromium on the page. The scenes must change on the same frames, every number in the
-trace must agree within 1e-3 for the first 600 frames, and the screenshots of the title and of
-stage 1 must show the same picture (software renderers differ a little at edges). A player's
-settings outlive the page: they are kept in the page's own storage.
+headless Chromium on the page, drawn with WebGL. The traces must be the same byte for byte
+(drawing changes nothing the game does; trace_test.py holds the whole game to that), and the
+screenshots of the title and of stage 1 must show the same picture (software renderers differ a
+little at edges). A player's settings outlive the page: they are kept in the page's own storage.
 """
 import json
 import os
@@ -25,8 +25,6 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 NATIVE = os.path.join(ROOT, os.environ.get("BREEZE_NATIVE_BUILD", "build"))
 SCRIPT = "tests/replays/stage1.txt"
 FRAMES = 620
-COMPARED = 600
-TOLERANCE = 1e-3
 SHOTS = {"title": 0, "stage 1": 200, "stage 1 goal": 500}
 # Per picture: mean difference per channel (0-255), and the share of pixels off by more than
 # 48 in some channel.
@@ -87,26 +85,6 @@ def compare_pictures(a_path, b_path):
             total += sum(d)
             off += max(d) > 48
     return total / (wa * ha * 3), off / (wa * ha), None
-
-
-def numbers_agree(a, b, path, worst):
-    """Walks two trace values; returns the first path that differs in kind or text."""
-    if isinstance(a, bool) or isinstance(b, bool) or isinstance(a, str) or a is None:
-        return None if a == b else path
-    if isinstance(a, (int, float)) and isinstance(b, (int, float)):
-        d = abs(a - b)
-        if d > worst[0]:
-            worst[:] = [d, path]
-        return None if d <= TOLERANCE else path
-    if isinstance(a, list) and isinstance(b, list):
-        if len(a) != len(b):
-            return path
-        for i, (x, y) in enumerate(zip(a, b)):
-            bad = numbers_agree(x, y, "%s[%d]" % (path, i), worst)
-            if bad:
-                return bad
-        return None
-    return None if a == b else path
 
 
 def scene_changes(trace):
@@ -260,26 +238,23 @@ def main():
                     "--out", page, "--query", query], check=True)
 
     failures = []
-    a = [json.loads(line) for line in open(os.path.join(native, "trace.txt"))]
-    b = [json.loads(line) for line in open(os.path.join(page, "trace.txt"))]
+    lines_a = open(os.path.join(native, "trace.txt")).read().splitlines()
+    lines_b = open(os.path.join(page, "trace.txt")).read().splitlines()
+    a, b = [json.loads(line) for line in lines_a], [json.loads(line) for line in lines_b]
     if len(b) != len(a):
         failures.append("the page traced %d frames, the desktop %d" % (len(b), len(a)))
     if scene_changes(a) != scene_changes(b):
         failures.append("scene changes differ: desktop %s, page %s" %
                         (scene_changes(a), scene_changes(b)))
-    worst = [0.0, ""]
-    for x, y in zip(a[:COMPARED], b[:COMPARED]):
-        if sorted(x) != sorted(y):
-            failures.append("frame %d: fields differ" % x["frame"])
-            break
-        bad = next((p for p in (numbers_agree(x[k], y[k], k, worst) for k in x) if p), None)
-        if bad:
-            failures.append("frame %d: %s is %s on the desktop, %s on the page" %
-                            (x["frame"], bad, json.dumps(x.get(bad.split("[")[0])),
-                             json.dumps(y.get(bad.split("[")[0]))))
-            break
-    print("web: trace of %d frames, scene changes %s, largest difference %.3g (%s)" %
-          (len(b), scene_changes(b), worst[0], worst[1]))
+    same = next((i for i, (x, y) in enumerate(zip(lines_a, lines_b)) if x != y),
+                min(len(a), len(b)))
+    if same < min(len(a), len(b)):
+        keys = [k for k in a[same] if json.dumps(a[same][k]) != json.dumps(b[same].get(k))]
+        failures.append("frame %d: %s" % (same, ", ".join(
+            "%s is %s on the desktop, %s on the page" %
+            (k, json.dumps(a[same][k]), json.dumps(b[same].get(k))) for k in keys[:4])))
+    print("web: trace of %d frames, scene changes %s, the first %d the same byte for byte" %
+          (len(b), scene_changes(b), same))
     for name, frame in SHOTS.items():
         mean, off, error = compare_pictures(os.path.join(native, "shot-%d.png" % frame),
                                             os.path.join(page, "shot-%d.png" % frame))
