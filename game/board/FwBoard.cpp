@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <tuple>
 
 #include "app/FwSettings.h"
 #include "game/progress/C_StageRun.h"
@@ -277,8 +278,9 @@ void FwBoard::Update()
         if (!IdentityValid(m_about)) return;
         std::string around;
         for (const char c : m_name) around += c == ' ' ? std::string("%20") : std::string(1, c);
+        // Two around the name: the player's entry and the one just above it.
         return Start(Asked::Around, "GET",
-                     "/v1/stages/" + m_about + "/board?limit=1&around=" + around);
+                     "/v1/stages/" + m_about + "/board?limit=2&around=" + around);
     }
     if (!m_topsToFetch.empty()) {
         m_about = m_topsToFetch.front();
@@ -287,12 +289,11 @@ void FwBoard::Update()
         return Start(Asked::Top, "GET", "/v1/stages/" + m_about + "/board?limit=1");
     }
     if (!m_runsToFetch.empty()) {
-        m_about = m_runsToFetch.front();
+        std::tie(m_about, m_aboutRun) = m_runsToFetch.front();
         m_runsToFetch.pop_front();
-        const FwBoardStanding& s = m_standings[m_about];
         std::error_code ec;
-        if (s.bestRun.empty() || std::filesystem::exists(RunFile(m_about, s.bestRun), ec)) return;
-        return Start(Asked::Run, "GET", "/v1/runs/" + s.bestRun, {}, kMostBoardRunBytes);
+        if (m_aboutRun.empty() || std::filesystem::exists(RunFile(m_about, m_aboutRun), ec)) return;
+        return Start(Asked::Run, "GET", "/v1/runs/" + m_aboutRun, {}, kMostBoardRunBytes);
     }
 }
 
@@ -445,14 +446,35 @@ void FwBoard::AroundFetched(const std::string& body)
         return s;
     };
     int rank = -1;
+    size_t seen = 0;
     for (const json& entry : answer["entries"]) {
+        if (++seen > 100) break;
         int r = 0;
         if (entry.is_object() && entry.contains("name") && entry["name"].is_string() &&
             lower(entry["name"].get<std::string>()) == lower(m_name) &&
             ReadInt(entry, "rank", kMostRank, r))
             rank = r;
     }
-    m_standings[m_about].rank = rank;
+    FwBoardStanding& s = m_standings[m_about];
+    s.rank = rank;
+    s.aboveName.clear();
+    s.aboveFrames = -1;
+    s.aboveRun.clear();
+    seen = 0;
+    for (const json& entry : answer["entries"]) {
+        if (++seen > 100 || rank <= 1) break;
+        int r = 0, frames = 0, run = 0;
+        if (ReadInt(entry, "rank", kMostRank, r) && r == rank - 1 && entry.contains("name") &&
+            entry["name"].is_string() && FwBoardNameValid(entry["name"].get<std::string>()) &&
+            ReadInt(entry, "frames", kMostRunFrames, frames) &&
+            ReadInt(entry, "run", kMostRank, run)) {
+            s.aboveName = entry["name"].get<std::string>();
+            s.aboveFrames = frames;
+            s.aboveRun = std::to_string(run);
+            m_runsToFetch.emplace_back(m_about, s.aboveRun);
+            break;
+        }
+    }
     SaveCache();
 }
 
@@ -467,7 +489,7 @@ void FwBoard::TopFetched(const std::string& body)
     if (!ReadInt(top, "run", kMostRank, run)) return;
     FwBoardStanding& s = m_standings[m_about];
     s.bestRun = std::to_string(run);
-    m_runsToFetch.push_back(m_about);
+    m_runsToFetch.emplace_back(m_about, s.bestRun);
     SaveCache();
 }
 
@@ -483,13 +505,16 @@ void FwBoard::RunFetched(const std::string& body)
     std::string why;
     const FwBoardStanding& s = m_standings[m_about];
     if (!FwParseBestRun(body, run, why) || run.stage != m_about) return;
-    // One run a stage: the one it replaces is gone.
+    // The world best's and the one above the player's, a stage: those they replace are gone.
     std::error_code ec;
-    const std::string path = RunFile(m_about, s.bestRun);
+    const std::string path = RunFile(m_about, m_aboutRun);
+    const std::string best = s.bestRun.empty() ? path : RunFile(m_about, s.bestRun);
+    const std::string above = s.aboveRun.empty() ? path : RunFile(m_about, s.aboveRun);
     for (std::filesystem::directory_iterator it(m_folder + "/board-runs", ec), end;
          !ec && it != end; it.increment(ec))
         if (it->path().filename().string().rfind(m_about + "-", 0) == 0 &&
-            it->path().string() != path) {
+            it->path().string() != path && it->path().string() != best &&
+            it->path().string() != above) {
             std::filesystem::remove(it->path(), ec);
             FwPersistUserFile(it->path().string());
         }
@@ -499,11 +524,23 @@ void FwBoard::RunFetched(const std::string& body)
 
 bool FwBoard::WorldBestRun(int level, FwBestRun& run) const
 {
+    return BoardRun(level, &FwBoardStanding::bestRun, run);
+}
+
+bool FwBoard::AboveRun(int level, FwBestRun& run) const
+{
+    const auto it = m_standings.find(GetPlayerProgress().Identity(level));
+    return it != m_standings.end() && it->second.rank > 1 &&
+           BoardRun(level, &FwBoardStanding::aboveRun, run);
+}
+
+bool FwBoard::BoardRun(int level, std::string FwBoardStanding::*which, FwBestRun& run) const
+{
     if (!m_on) return false;
     const std::string id = GetPlayerProgress().Identity(level);
     const auto it = m_standings.find(id);
-    if (it == m_standings.end() || it->second.bestRun.empty()) return false;
-    const std::string path = RunFile(id, it->second.bestRun);
+    if (it == m_standings.end() || (it->second.*which).empty()) return false;
+    const std::string path = RunFile(id, it->second.*which);
     FwRestoreUserFile(path);
     std::string text, why;
     if (FwReadPlainFile(path, kMostBoardRunBytes, text, why) != FwReadResult::Read ||
@@ -516,7 +553,8 @@ bool FwBoard::TakeRace(int level, FwBestRun& run)
 {
     // Raced again on a restart; another stage ends the race.
     if (m_race != level) m_race = 0;
-    return m_race == level && WorldBestRun(level, run);
+    if (m_race != level) return false;
+    return m_rival == FwRival::Above ? AboveRun(level, run) : WorldBestRun(level, run);
 }
 
 void FwBoard::Tell(std::string line)
@@ -588,6 +626,10 @@ void FwBoard::ReadCache()
             s.bestFrames = static_cast<int>(n);
         if (what == "rank" && number && n > 0 && n <= kMostRank) s.rank = static_cast<int>(n);
         if (what == "best_run" && number && n > 0) s.bestRun = value;
+        if (what == "above_name" && FwBoardNameValid(value)) s.aboveName = value;
+        if (what == "above_frames" && number && n > 0 && n <= kMostRunFrames)
+            s.aboveFrames = static_cast<int>(n);
+        if (what == "above_run" && number && n > 0) s.aboveRun = value;
     }
 }
 
@@ -597,13 +639,18 @@ void FwBoard::SaveCache()
     FwKeyValueFile cache;
     cache.Set("url", m_url);
     for (const auto& [stage, s] : m_standings) {
-        if (cache.Entries().size() + 4 > kMostKeys) break;
+        if (cache.Entries().size() + 7 > kMostKeys) break;
         if (s.bestFrames > 0) {
             cache.Set("best_name." + stage, s.bestName);
             cache.Set("best_frames." + stage, std::to_string(s.bestFrames));
         }
         if (s.rank > 0) cache.Set("rank." + stage, std::to_string(s.rank));
         if (!s.bestRun.empty()) cache.Set("best_run." + stage, s.bestRun);
+        if (s.aboveFrames > 0 && !s.aboveRun.empty()) {
+            cache.Set("above_name." + stage, s.aboveName);
+            cache.Set("above_frames." + stage, std::to_string(s.aboveFrames));
+            cache.Set("above_run." + stage, s.aboveRun);
+        }
     }
     const std::string path = m_folder + "/board-cache.ini";
     if (cache.Save(path, kCacheHeader)) FwPersistUserFile(path);

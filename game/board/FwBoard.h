@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FwKeyValueFile.h"
@@ -27,7 +28,14 @@ struct FwBoardStanding {
     int bestFrames = -1;
     int rank = -1;        // the player's (-1: unknown, or not on the board)
     std::string bestRun;  // the world best's run on the board, in digits (empty: unknown)
+    // The entry ranked one better than the player's, when the player has a rank past 1.
+    std::string aboveName;
+    int aboveFrames = -1;
+    std::string aboveRun;
 };
+
+// Whose ghost a stage's next starts race.
+enum class FwRival { WorldBest, Above };
 
 class FwBoard {
 public:
@@ -46,9 +54,15 @@ public:
     // The world best's run of the stage, once it is downloaded (kept in board-runs/): false
     // while there is none whole, or it was played on another version of the stage.
     bool WorldBestRun(int level, FwBestRun& run) const;
-    // The stage's next starts race the world best's ghost in place of the own one, until
-    // another stage starts (0: none).
-    void RaceNext(int level) { m_race = level; }
+    // The same of the run just above the player's.
+    bool AboveRun(int level, FwBestRun& run) const;
+    // The stage's next starts race that rival's ghost in place of the own one, until another
+    // stage starts (0: none).
+    void RaceNext(int level, FwRival rival = FwRival::WorldBest)
+    {
+        m_race = level;
+        m_rival = rival;
+    }
     bool TakeRace(int level, FwBestRun& run);
 
     // A line for the player on the title ("World board refused the run of stage 3: ..."),
@@ -80,6 +94,7 @@ private:
     void TopFetched(const std::string& body);
     void RunFetched(const std::string& body);
     std::string RunFile(const std::string& stage, const std::string& run) const;
+    bool BoardRun(int level, std::string FwBoardStanding::*which, FwBestRun& run) const;
     // No answer, or one saying later: the next request waits, twice as long each time.
     void Later(int retryAfter);
     void Tell(std::string line);
@@ -105,13 +120,16 @@ private:
     std::vector<std::string> m_outbox;  // file names in outbox/, oldest first
     uint64_t m_request = 0;
     Asked m_asked = Asked::Nothing;
-    std::string m_about;  // the outbox file or stage the request is about
+    std::string m_about;     // the outbox file or stage the request is about
+    std::string m_aboutRun;  // and the run, when it fetches one
     Clock::time_point m_nextAt{};
     int m_backoff = kFirstBackoff;
     bool m_fetchStages = false;
     std::deque<std::string> m_ranksToFetch;
-    std::deque<std::string> m_topsToFetch, m_runsToFetch;
+    std::deque<std::string> m_topsToFetch;
+    std::deque<std::pair<std::string, std::string>> m_runsToFetch;  // stage, run
     int m_race = 0;
+    FwRival m_rival = FwRival::WorldBest;
     std::map<std::string, FwBoardStanding> m_standings;  // by stage identity
     std::deque<std::string> m_notices;
     uint64_t m_changes = 0;

@@ -20,8 +20,8 @@ int ContinueLevel()
     return std::min(GetPlayerProgress().FirstNotCleared(), C_TitleMenu::StageCount());
 }
 
-// One stage: Play, Watch best run (when it has one kept), the world best's run to race or watch
-// (when boards are on and it is downloaded), Back.
+// One stage: Play, Watch best run (when it has one kept), the world best's run and the one just
+// above the player's to race or watch (when boards are on and they are downloaded), Back.
 class C_StageScreen : public C_MenuScreen {
 public:
     C_StageScreen(int level, FwBestRun& run)
@@ -47,10 +47,16 @@ public:
         }
         if (r.chosen == kWatchWorld && GetBoard().WorldBestRun(m_level, m_run))
             stack.Finish(Action::Watch, m_level);
+        if (r.chosen == kRaceAbove) {
+            GetBoard().RaceNext(m_level, FwRival::Above);
+            stack.Finish(Action::Play, m_level);
+        }
+        if (r.chosen == kWatchAbove && GetBoard().AboveRun(m_level, m_run))
+            stack.Finish(Action::Watch, m_level);
     }
 
 private:
-    enum Row { kPlay, kWatch, kRaceWorld, kWatchWorld, kBack };
+    enum Row { kPlay, kWatch, kRaceWorld, kWatchWorld, kRaceAbove, kWatchAbove, kBack };
     static std::vector<C_MenuItem> Rows(int level, FwBestRun& run)
     {
         std::vector<C_MenuItem> rows = {{kPlay, "Play"}};
@@ -59,6 +65,10 @@ private:
         if (GetBoard().WorldBestRun(level, world)) {
             rows.push_back({kRaceWorld, "Race the world best"});
             rows.push_back({kWatchWorld, "Watch the world best"});
+        }
+        if (GetBoard().AboveRun(level, world)) {
+            rows.push_back({kRaceAbove, "Race the run above"});
+            rows.push_back({kWatchAbove, "Watch the run above"});
         }
         rows.push_back({kBack, "Back"});
         return rows;

@@ -59,7 +59,8 @@ void C_StageRun::Start(int level, std::vector<float> start, const FwBestRun* wat
     m_run.start = std::move(start);
     const FwPlayerProgress& progress = GetPlayerProgress();
     m_best = progress.Best(level);
-    // The world best's ghost, when the player chose to race it, else the own best's.
+    // The board's ghost the player chose to race (the world best's or the run above), else the
+    // own best's.
     m_rival = !m_watching && GetBoard().TakeRace(level, m_ghost);
     m_hasGhost = m_rival || (!m_watching && GetPlayerSettings().Get().ghost &&
                              progress.LoadRun(level, m_ghost));
@@ -184,6 +185,12 @@ void C_StageRun::WriteTrace(FwTraceRecord& record) const
             standing.Add("world_best", best);
         } else {
             standing.AddNull("world_best");
+        }
+        if (board.rank > 1 && board.aboveFrames > 0) {
+            FwTraceRecord above;
+            above.Add("name", board.aboveName.c_str());
+            above.Add("frames", board.aboveFrames);
+            standing.Add("above", above);
         }
         record.Add("board", standing);
     } else {

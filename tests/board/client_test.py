@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The game against a real world board on loopback: a clear is registered, sent, ranked and shown
-to another player, whose stage select races and watches the world best's run; a clear made
+to another player, whose stage select races and watches the world best's run; a slower player
+races the run just above theirs; a clear made
 offline waits in the outbox and goes at the next start; a board saying "later" keeps it there,
 one that forgot the token has it forgotten, and a refused run is told and dropped.
 
@@ -140,6 +141,21 @@ def stage1(folder):
     return play(folder, os.path.join(ARGS.source, "tests/replays/stage1.txt"), 600)
 
 
+def slower_stage1(folder, delay):
+    """Stage 1 by the same route, every move from the first on made delay frames later."""
+    script = os.path.join(TMP, "slower-%d.txt" % delay)
+    lines, moved = [], False
+    for line in read(os.path.join(ARGS.source, "tests/replays/stage1.txt")).splitlines():
+        frame, _, keys = line.partition(" ")
+        if frame.isdigit():
+            moved = moved or keys != "none" and keys != "Space" and int(frame) > 2
+            line = "%d %s" % (int(frame) + (delay if moved else 0), keys)
+        lines.append(line)
+    with open(script, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return play(folder, script, 600 + delay)
+
+
 def outbox(folder):
     return sorted(os.path.basename(p) for p in glob.glob(os.path.join(folder, "outbox", "*")))
 
@@ -161,6 +177,11 @@ class BoardClient(unittest.TestCase):
         try:
             alice = profile("alice", board.url, "alice")
             rows, printed = stage1(alice)
+            # Where alice stood at each frame of the stage, for the ghosts of her run.
+            alice_at = {}
+            for r in rows:
+                if r["scene"] == "game" and r["time"] > 0:
+                    alice_at.setdefault(r["time"], r["pos"])
             # Sent before the scripted run ended: nothing waits, and the board ranks it.
             self.assertEqual(outbox(alice), [])
             entries = board.get("/v1/stages/%s/board" % stage1_id())["entries"]
@@ -209,6 +230,35 @@ class BoardClient(unittest.TestCase):
             self.assertEqual(rows[71]["menu"], {"name": "stage", "item": "Watch the world best"})
             goal = [r for r in rows if r["scene"] == "game" and r["goal"]]
             self.assertTrue(goal and goal[0]["time"] == frames, goal[:1])
+
+            # Dave clears it slower (third): his stage select races the run just above his,
+            # bob's, in place of his own ghost; alice, first, has none above her.
+            dave = profile("dave", board.url, "dave")
+            slower_stage1(dave, 6)
+            entries = board.get("/v1/stages/%s/board" % stage1_id())["entries"]
+            self.assertEqual([(e["rank"], e["name"], e["frames"]) for e in entries],
+                             [(1, "alice", frames), (2, "bob", frames), (3, "dave", frames + 6)])
+            with open(script, "w") as f:
+                f.write(to_stage + "70 S\n71 none\n72 S\n73 none\n76 Space\n78 none\n")
+
+            def race_the_run_above():
+                rows, _ = play(dave, script, 300)
+                self.assertEqual(rows[75]["menu"], {"name": "stage", "item": "Race the run above"})
+                game = [r for r in rows if r["scene"] == "game" and 0 < r["time"] < frames]
+                self.assertTrue(game)
+                for r in game:
+                    self.assertEqual(r["board"]["above"], {"name": "bob", "frames": frames})
+                    self.assertIsNotNone(r["ghost"], r["time"])
+                    for a, b in zip(r["ghost"], alice_at[r["time"]]):
+                        self.assertAlmostEqual(a, b, places=4, msg=r["time"])
+
+            race_the_run_above()
+            rows, _ = play(alice, os.path.join(ARGS.source, "tests/replays/stage1.txt"), 3,
+                           "--level", "1")
+            self.assertNotIn("above", rows[0]["board"])
+            # Offline, the run above kept in dave's profile is still raced.
+            board.stop()
+            race_the_run_above()
         finally:
             board.stop()
 
