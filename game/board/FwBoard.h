@@ -4,7 +4,8 @@
 // (the token it gets is kept in board.ini in the data folder, and nowhere else), sends each
 // new best's run from an outbox of run files (kept there while the board cannot be reached,
 // and sent at the next chance, also at the next start), and fetches each stage's world best
-// and the player's rank, kept in board-cache.ini for play offline.
+// and the player's rank, kept in board-cache.ini for play offline, with the runs of the world
+// best and of the entry just above the player's, to race.
 //
 // What the board answers is outside input: every answer is bounded and read defensively, and
 // a name or number that is not one is left out.
