@@ -89,6 +89,7 @@ int C_Application::Run()
         return Step(draw && (every <= 1 || m_frame % static_cast<uint64_t>(every) == 0));
     };
     loop.pace = [this](bool wait) { Pace(wait); };
+    loop.linger = [] { return GetBoard().Linger(); };
     loop.finish = [this] { Finish(); };
     loop.paced = m_options.pacing;
     loop.draws = m_options.renderer != FwGpuBackend::Null;

@@ -13,6 +13,10 @@ struct FwFrameLoop {
     std::function<bool(bool draw)> step;
     // After each frame: wait out the rest of its time when `wait` (never in a browser).
     std::function<void(bool wait)> pace;
+    // After the last frame, until it says false: what the run still waits for (a browser's
+    // answers come only between animation frames). Null: nothing. The desktop's finish waits
+    // itself.
+    std::function<bool()> linger;
     // Once, after the last frame.
     std::function<void()> finish;
     // Keep the designed 60 frames a second; unpaced runs go as fast as they can.

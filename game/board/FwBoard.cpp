@@ -656,17 +656,21 @@ void FwBoard::SaveCache()
     if (cache.Save(path, kCacheHeader)) FwPersistUserFile(path);
 }
 
+bool FwBoard::Linger()
+{
+    if (!m_on || !m_scripted) return false;
+    // An unpaced run is over long before a board has verified its run.
+    const Clock::time_point now = Clock::now();
+    if (m_lingerUntil == Clock::time_point{}) m_lingerUntil = now + kScriptedWait;
+    if (Idle() || now >= m_lingerUntil) return false;
+    Update();
+    if (m_request == 0 && Clock::now() < m_nextAt) return false;  // it waits for a later start
+    return !Idle();
+}
+
 void FwBoard::Close()
 {
-    if (m_on && m_scripted) {
-        // An unpaced run is over long before a board has verified its run.
-        const Clock::time_point until = Clock::now() + kScriptedWait;
-        while (!Idle() && Clock::now() < until) {
-            Update();
-            if (m_request == 0 && Clock::now() < m_nextAt) break;  // it waits for a later start
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
+    while (Linger()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     FwHttpShutdown();
     m_request = 0;
 }

@@ -73,6 +73,9 @@ public:
     // The run ends. A scripted run waits up to kScriptedWait for its requests (the outbox
     // sent and the standings fetched); anything unsent stays in the outbox.
     void Close();
+    // One turn of that wait, for a frame loop that may not block (a browser's answers come
+    // between its turns): true while it goes on.
+    bool Linger();
     // Counts the changes of what StandingOf says, for a screen showing it to follow.
     uint64_t Changes() const { return m_changes; }
     // Runs waiting in the outbox.
@@ -134,6 +137,7 @@ private:
     std::map<std::string, FwBoardStanding> m_standings;  // by stage identity
     std::deque<std::string> m_notices;
     uint64_t m_changes = 0;
+    Clock::time_point m_lingerUntil{};
 };
 
 FwBoard& GetBoard();

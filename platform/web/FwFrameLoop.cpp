@@ -10,11 +10,24 @@ struct PageLoop {
     FwFrameLoop loop;
     double last = -1;
     double owed = 0;
+    bool ended = false;
 };
+
+void Finish(PageLoop& page)
+{
+    emscripten_cancel_main_loop();
+    page.loop.finish();
+    // The page may be waiting for the run to end (its tests are).
+    EM_ASM(if (Module.onGameEnd) Module.onGameEnd(););
+}
 
 void OnAnimationFrame(void* arg)
 {
     auto& page = *static_cast<PageLoop*>(arg);
+    if (page.ended) {
+        if (!page.loop.linger || !page.loop.linger()) Finish(page);
+        return;
+    }
     int frames = 1;
     // Nothing to show: the frames need not wait for the browser's pictures.
     const double batchEnd =
@@ -29,10 +42,8 @@ void OnAnimationFrame(void* arg)
     // speed instead of falling further behind drawing pictures nobody sees.
     for (int i = 0; i < frames; ++i) {
         if (!page.loop.step(i == frames - 1)) {
-            emscripten_cancel_main_loop();
-            page.loop.finish();
-            // The page may be waiting for the run to end (its tests are).
-            EM_ASM(if (Module.onGameEnd) Module.onGameEnd(););
+            page.ended = true;
+            if (!page.loop.linger || !page.loop.linger()) Finish(page);
             return;
         }
         page.loop.pace(false);
