@@ -35,6 +35,9 @@ heavy+='|FramesLeftUndrawnPlayTheSame|TheNullRendererPlaysTheSameGameAsGl'
 heavy+='|ThePauseMenuShowsNoneOfTheStagesTexts)'
 heavy+='|ContentTest\.BuildsAreRepeatableAndRemoveWhatTheyNoLongerMake|Readability\.'
 heavy+='|StageChecks\.ShippedStagesPass'
+# A board holds each verifying game to an address-space limit, which a sanitizer build's game
+# (its shadow memory reserved up front) cannot start under.
+heavy+='|BoardClient\.'
 phase "the sanitizer build" bash -c 'cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
     -DBREEZE_SANITIZE=ON -DBREEZE_BENCH=OFF >/dev/null && cmake --build build-asan -j"$(nproc)"'
 # The game's tests build their small stages with the plain build's content tool: the content
