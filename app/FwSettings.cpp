@@ -424,6 +424,10 @@ void FwSettingsFromFile(const FwKeyValueFile& file, const std::string& path, FwS
         problems.push_back(path + ":" + std::to_string(file.LineOf(s.key)) + ": " + s.key + " " +
                            why + "; the default is kept");
     }
+    // A board and a name written into the file by hand, with nothing said of boards, are
+    // there to be used; the options always write the switch.
+    if (!file.Get("board") && !settings.boardUrl.empty() && !settings.boardName.empty())
+        settings.board = true;
 }
 
 void FwSettingsToFile(const FwSettings& settings, FwKeyValueFile& file)

@@ -52,6 +52,12 @@ TEST(Settings, SoundValuesSetAndBadOnesKeepTheirDefault)
     EXPECT_EQ(set.boardUrl, "http://127.0.0.1:8090");
     EXPECT_EQ(set.boardName, "Rig rider_1-");
     EXPECT_FALSE(FwSettings().board) << "boards are off unless the player turns them on";
+    EXPECT_TRUE(Read("board_url = http://127.0.0.1:8090\nboard_name = rider\n", problems).board)
+        << "a board and a name written by hand, with no switch, are on";
+    EXPECT_FALSE(
+        Read("board = off\nboard_url = http://127.0.0.1:8090\nboard_name = rider\n", problems)
+            .board);
+    EXPECT_FALSE(Read("board_url = http://127.0.0.1:8090\n", problems).board);
     EXPECT_EQ(set.musicVolume, 40);
     EXPECT_EQ(set.effectsVolume, 0);
     EXPECT_EQ(set.mouseSensitivity, 2.5f);
