@@ -19,12 +19,18 @@ namespace {
 // Row ids past the settings' own (a setting's row has its place in SettingsTable()).
 enum Row { kControls = 1000, kBack };
 
-// A typed value as its row shows it: the end of a long address.
-std::string ShownText(const std::string& text)
+// A typed value as it is shown: the end of a long address.
+std::string ShownText(const std::string& text, size_t longest = 24)
 {
     if (text.empty()) return "-";
-    constexpr size_t kLongest = 24;
-    return text.size() <= kLongest ? text : "..." + text.substr(text.size() - (kLongest - 3));
+    return text.size() <= longest ? text : "..." + text.substr(text.size() - (longest - 3));
+}
+
+// On its row, beside the label: a plain address without its scheme, and shorter.
+std::string RowText(const std::string& text)
+{
+    const std::string plain = "http://";
+    return ShownText(text.rfind(plain, 0) == 0 ? text.substr(plain.size()) : text, 16);
 }
 
 // The character a key types (US layout, as the physical keys are named), or 0.
@@ -61,7 +67,7 @@ std::vector<C_MenuItem> Rows(const FwSettings& s)
         if (setting.place != FwSettingPlace::Options) continue;
         if (setting.desktopOnly && !FwWindow::CanQuit()) continue;
         if (!setting.typed.empty()) {
-            rows.push_back({static_cast<int>(i), setting.label, {ShownText(setting.write(s))}, 0});
+            rows.push_back({static_cast<int>(i), setting.label, {RowText(setting.write(s))}, 0});
             continue;
         }
         rows.push_back({static_cast<int>(i), setting.label, setting.shown, setting.shownOf(s)});
@@ -134,7 +140,7 @@ void C_OptionsScreen::Type()
             return;
         }
         player.Change(s);
-        m_menu.Item(m_menu.RowOf(m_typing)).values = {ShownText(m_typed)};
+        m_menu.Item(m_menu.RowOf(m_typing)).values = {RowText(m_typed)};
         stop();
         GetBoard().Reconsider();
         return;
