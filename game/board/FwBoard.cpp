@@ -18,6 +18,15 @@ namespace fw {
 
 namespace {
 
+// One of the board's files, back from the page's storage first where there is one.
+FwKeyValueFile Restored(const std::string& path, std::vector<std::string>& problems)
+{
+    FwRestoreUserFile(path);
+    FwKeyValueFile file;
+    file.Load(path, problems);
+    return file;
+}
+
 using json = nlohmann::json;
 
 const char* kBoardHeader =
@@ -126,10 +135,8 @@ void FwBoard::Reconsider()
     m_token.clear();
     if (!m_on) return;
     const std::string path = m_folder + "/board.ini";
-    FwRestoreUserFile(path);
     std::vector<std::string> problems;
-    m_file = FwKeyValueFile();
-    m_file.Load(path, problems);
+    m_file = Restored(path, problems);
     FwReportProblems(std::move(problems), path);
     const std::string* token = m_file.Get("token");
     const std::string* forUrl = m_file.Get("url");
@@ -150,10 +157,8 @@ void FwBoard::ReadOutbox()
 {
     // A page's storage gives back files by name only: outbox.ini names the runs waiting.
     const std::string index = m_folder + "/outbox.ini";
-    FwRestoreUserFile(index);
     std::vector<std::string> ignored;
-    FwKeyValueFile names;
-    names.Load(index, ignored);
+    const FwKeyValueFile names = Restored(index, ignored);
     for (const auto& [name, value] : names.Entries())
         if (OutboxLevel(name) > 0 && name.find('/') == std::string::npos)
             FwRestoreUserFile(m_folder + "/outbox/" + name);
@@ -606,10 +611,8 @@ void FwBoard::SaveBoardFile()
 void FwBoard::ReadCache()
 {
     const std::string path = m_folder + "/board-cache.ini";
-    FwRestoreUserFile(path);
     std::vector<std::string> problems;
-    FwKeyValueFile cache;
-    cache.Load(path, problems);
+    const FwKeyValueFile cache = Restored(path, problems);
     const std::string* url = cache.Get("url");
     if (!url || *url != m_url) return;
     for (const auto& [key, value] : cache.Entries()) {

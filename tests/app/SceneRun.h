@@ -154,6 +154,16 @@ inline std::string BuildTestData(const std::string& name, const std::vector<std:
     return data;
 }
 
+// An empty player's folder of the test's own, with these settings when there are any.
+inline std::string FreshProfile(const std::string& name, const std::string& settings = "")
+{
+    const std::string dir = TestTemp() + "profile-" + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    if (!settings.empty()) std::ofstream(dir + "/settings.ini") << settings;
+    return dir;
+}
+
 // Runs the game for `frames` frames on `data` with the input script; the trace, or
 // an empty one after a failure that is already reported. A run that may end itself (the
 // player quitting) may trace fewer frames.

@@ -23,13 +23,7 @@ using fw::test::ReadText;
 using fw::test::RunScript;
 using fw::test::Trace;
 
-std::string Profile(const std::string& name)
-{
-    const std::string dir = fw::test::TestTemp() + "profile-" + name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+std::string Profile(const std::string& name) { return fw::test::FreshProfile(name); }
 
 // Level 1 drops the rig into its goal on the first frame of play; level 2's start stands
 // right above its goal.

@@ -19,11 +19,7 @@ using fw::test::Trace;
 
 std::string Profile(const std::string& name, const std::string& settings)
 {
-    const std::string dir = fw::test::TestTemp() + "bindings-" + name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    if (!settings.empty()) std::ofstream(dir + "/settings.ini") << settings;
-    return dir;
+    return fw::test::FreshProfile("bindings-" + name, settings);
 }
 
 // The stage-1 replay with its Space from the stage's first frame (52) on pressed as `jump`
